@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace sound {
+
+// The waveform device behind MMControl1. One sound at a time: play() during
+// playback cuts the old one and starts again from the current position.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+
+    // Loads the file; false when it cannot be played. Never blocks for long.
+    virtual bool open(const QString& path) = 0;
+    // Moves the play position back to the start of the sound.
+    virtual void rewind() = 0;
+    // Starts playing from the current position and returns at once.
+    virtual void play() = 0;
+};
+
+} // namespace sound
