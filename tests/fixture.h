@@ -1,0 +1,64 @@
+#pragma once
+
+#include "game/random.h"
+#include "game/state.h"
+#include "game/wiring.h"
+#include "sound/fakeaudiodevice.h"
+#include "ui/form1.h"
+
+#include <QList>
+#include <QTest>
+#include <QWindow>
+
+// Hands out the numbers a test scripted, then 0.
+class ScriptedRandom final : public game::RandomSource {
+public:
+    QList<float> numbers;
+    float next() override { return numbers.isEmpty() ? 0.0f : numbers.takeFirst(); }
+};
+
+// A window with a recording sound device, shown on the offscreen platform so
+// that presses are routed and hit-tested as on a real screen.
+struct GameFixture {
+    std::shared_ptr<FakeAudioDevice::Log> sound = std::make_shared<FakeAudioDevice::Log>();
+    ScriptedRandom random;
+    ui::Form1 form{std::make_unique<FakeAudioDevice>(sound)};
+
+    void wire() { game::wireEvents(form, random); }
+
+    [[nodiscard]] bool show()
+    {
+        form.show();
+        form.activateWindow();
+        return QTest::qWaitForWindowExposed(&form) && QTest::qWaitForWindowActive(&form);
+    }
+
+    QWindow* window() { return form.windowHandle(); }
+
+    // The middle of a widget, in window coordinates.
+    QPoint centreOf(const QWidget& widget) const
+    {
+        return widget.mapTo(&form, widget.rect().center());
+    }
+
+    void press(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(window(), button, {}, at);
+    }
+    void release(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseRelease(window(), button, {}, at);
+    }
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        press(at, button);
+        release(at, button);
+    }
+    void key(char key) { QTest::keyClick(window(), key); }
+
+    game::PlayState state() { return game::playState(form); }
+    QString kills() { return form.Label3().caption(); }
+    QString stage() { return form.Label7().caption(); }
+    QString candies() { return form.Label9().caption(); }
+    float life() { return game::life(form); }
+};

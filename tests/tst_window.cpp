@@ -1,0 +1,323 @@
+#include "fixture.h"
+#include "game/handlers.h"
+#include "game/wiring.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QSignalSpy>
+
+using ui::Form1;
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void windowItself();
+    void widgetRows_data();
+    void widgetRows();
+    void japaneseFontsRender();
+    void picturesHaveIdentity();
+    void pictureSizes_data();
+    void pictureSizes();
+    void pointerIsTheRaisedSword();
+    void routing_data();
+    void routing();
+    void releaseGoesToThePressedHole();
+    void spritesShowTheFieldThrough();
+    void focusAtStart();
+    void focusAfterStart();
+};
+
+void TestWindow::windowItself()
+{
+    GameFixture fx;
+    QCOMPARE(fx.form.windowTitle(), QStringLiteral("角太を斬れ"));
+    QCOMPARE(fx.form.size(), QSize(469, 501));
+    QCOMPARE(fx.form.palette().color(QPalette::Window), QColor(222, 135, 5));
+    QVERIFY(!fx.form.windowIcon().isNull());
+    QVERIFY(fx.form.maximumSize().width() > 469); // resizable
+}
+
+void TestWindow::widgetRows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("caption");
+
+    const QString none;
+    QTest::newRow("Command1") << "Command1" << QRect(328, 320, 113, 33) << true
+                              << QStringLiteral("スタート!!!!");
+    for (int i = 0; i < Form1::kHoles; ++i) {
+        static constexpr QPoint corners[] = {{24, 24},  {112, 24}, {200, 24}, {24, 136}, {112, 136},
+                                             {200, 136}, {24, 248}, {112, 248}, {200, 248},
+                                             {72, 80},  {160, 80}, {72, 200}, {160, 200}};
+        const QString name = QStringLiteral("abcd(%1)").arg(i);
+        QTest::newRow(qPrintable(name)) << name << QRect(corners[i], QSize(65, 95)) << false << none;
+    }
+    QTest::newRow("Label5") << "Label5" << QRect(360, 208, 17, 17) << true << QStringLiteral("×");
+    QTest::newRow("Image1") << "Image1" << QRect(312, 184, 49, 42) << true << none;
+    QTest::newRow("Shape5") << "Shape5" << QRect(320, 152, 133, 17) << true << none;
+    QTest::newRow("Label9") << "Label9" << QRect(384, 184, 57, 41) << true << QStringLiteral("10");
+    QTest::newRow("Label7") << "Label7" << QRect(384, 8, 49, 33) << true << QStringLiteral("1");
+    QTest::newRow("Label6") << "Label6" << QRect(312, 16, 65, 17) << true
+                            << QStringLiteral("ステージ");
+    QTest::newRow("Label4") << "Label4" << QRect(312, 120, 145, 25) << true
+                            << QStringLiteral("自分の残りライフ");
+    QTest::newRow("Label3") << "Label3" << QRect(312, 80, 145, 33) << true << QStringLiteral("0");
+    QTest::newRow("Label2") << "Label2" << QRect(312, 56, 145, 17) << true
+                            << QStringLiteral("倒した角太の数");
+    QTest::newRow("Shape4") << "Shape4" << QRect(304, 0, 161, 369) << true << none;
+    QTest::newRow("Label1") << "Label1" << QRect(8, 376, 385, 105) << false
+                            << QStringLiteral("「むねん・・・」　　　　　　　　角太一同");
+    QTest::newRow("Shape3") << "Shape3" << QRect(0, 0, 297, 369) << true << none;
+    QTest::newRow("Shape2") << "Shape2" << QRect(8, 8, 281, 353) << true << none;
+    QTest::newRow("Shape1") << "Shape1" << QRect(16, 16, 265, 337) << true << none;
+    for (const char* slot : {"efg(0)", "efg(1)", "efg(2)", "efg(3)", "efg(4)", "Picture4",
+                             "Picture5"}) {
+        const QString name = QString::fromLatin1(slot);
+        QTest::newRow(slot) << name << QRect() << false << none;
+    }
+}
+
+void TestWindow::widgetRows()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, shown);
+    QFETCH(QString, caption);
+
+    GameFixture fx;
+    QVERIFY(fx.show());
+    auto* widget = fx.form.findChild<QWidget*>(name);
+    QVERIFY(widget);
+    if (geometry.isValid())
+        QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->isVisible(), shown);
+    if (auto* label = qobject_cast<ui::Label*>(widget))
+        QCOMPARE(label->caption(), caption);
+    if (auto* button = qobject_cast<ui::CommandButton*>(widget))
+        QCOMPARE(button->caption(), caption);
+}
+
+void TestWindow::japaneseFontsRender()
+{
+    GameFixture fx;
+    const QStringList japanese{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                               QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")};
+    const QList<QWidget*> texts{&fx.form.Command1(), &fx.form.Label1(), &fx.form.Label2(),
+                                &fx.form.Label3(), &fx.form.Label4(), &fx.form.Label5(),
+                                &fx.form.Label6(), &fx.form.Label7(), &fx.form.Label9()};
+    for (QWidget* widget : texts) {
+        const QString family = QFontInfo(widget->font()).family();
+        QVERIFY2(japanese.contains(family) || widget->font().families().contains(family),
+                 qPrintable(widget->objectName() + QStringLiteral(" renders ") + family));
+    }
+    QCOMPARE(QFontInfo(fx.form.Label4().font()).bold(), true);
+    QCOMPARE(fx.form.Label9().font().italic(), true);
+    QCOMPARE(fx.form.Label1().font().pixelSize(), 48); // 36 points at 96 dpi
+}
+
+void TestWindow::picturesHaveIdentity()
+{
+    GameFixture fx;
+    Form1& f = fx.form;
+    const ui::Picture oni = f.efg(0).picture();
+    for (int i = 0; i < Form1::kHoles; ++i) {
+        QVERIFY2(!(f.abcd(i).picture() == oni), "a hole must start with its own copy");
+        QCOMPARE(f.abcd(i).picture().pixmap().toImage(), oni.pixmap().toImage());
+        for (int j = 0; j < i; ++j)
+            QVERIFY(!(f.abcd(i).picture() == f.abcd(j).picture()));
+    }
+    for (int k = 0; k < Form1::kSlots; ++k)
+        for (int j = 0; j < k; ++j)
+            QVERIFY(!(f.efg(k).picture() == f.efg(j).picture()));
+    QVERIFY(!(f.mouseIcon() == f.Picture5().picture()));
+    QCOMPARE(f.mouseIcon().pixmap().toImage(), f.Picture5().picture().pixmap().toImage());
+
+    // Sharing a picture is what makes it the same.
+    f.abcd(3).setPicture(f.efg(3).picture());
+    QVERIFY(f.abcd(3).picture() == f.efg(3).picture());
+}
+
+void TestWindow::pictureSizes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    for (const char* sprite : {"efg(0)", "efg(1)", "efg(2)", "efg(3)", "efg(4)", "abcd(7)"})
+        QTest::newRow(sprite) << QString::fromLatin1(sprite) << QSize(65, 95);
+    QTest::newRow("Image1") << "Image1" << QSize(49, 42);
+    QTest::newRow("Picture4") << "Picture4" << QSize(32, 32);
+    QTest::newRow("Picture5") << "Picture5" << QSize(32, 32);
+}
+
+void TestWindow::pictureSizes()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    GameFixture fx;
+    ui::Picture picture;
+    if (auto* box = fx.form.findChild<ui::PictureBox*>(name))
+        picture = box->picture();
+    else if (auto* image = fx.form.findChild<ui::ImageWidget*>(name))
+        picture = image->picture();
+    QCOMPARE(picture.size(), size);
+    const QImage image = picture.pixmap().toImage();
+    QVERIFY2(image.hasAlphaChannel(), "sprites and cursors need transparent parts");
+    if (size.width() == 32)
+        QCOMPARE(picture.hotSpot(), QPoint(0, 0));
+}
+
+void TestWindow::pointerIsTheRaisedSword()
+{
+    GameFixture fx;
+    const QCursor cursor = fx.form.cursor();
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+    QCOMPARE(cursor.hotSpot(), QPoint(0, 0));
+    QCOMPARE(cursor.pixmap().toImage(), fx.form.Picture5().picture().pixmap().toImage());
+    QCOMPARE(fx.form.Command1().cursor().shape(), Qt::ArrowCursor);
+    for (QWidget* widget : {static_cast<QWidget*>(&fx.form.abcd(0)),
+                            static_cast<QWidget*>(&fx.form.Label3()),
+                            static_cast<QWidget*>(&fx.form.Image1())})
+        QVERIFY(!widget->testAttribute(Qt::WA_SetCursor)); // inherits the sword
+    QCOMPARE(QImage(QStringLiteral(":/pictures/icon.ico")).size(), QSize(128, 128));
+}
+
+void TestWindow::routing_data()
+{
+    QTest::addColumn<QString>("target");  // the widget pressed on
+    QTest::addColumn<QList<int>>("shown"); // holes shown first
+    QTest::addColumn<QPoint>("offset");    // from the target's top-left; (-1,-1) is its centre
+    QTest::addColumn<bool>("windowGets");
+    QTest::addColumn<int>("holeGets"); // -1: none
+
+    const QPoint centre(-1, -1);
+    QTest::newRow("label") << "Label3" << QList<int>{} << centre << false << -1;
+    QTest::newRow("banner label") << "Label6" << QList<int>{} << centre << false << -1;
+    QTest::newRow("candy picture") << "Image1" << QList<int>{} << QPoint(1, 1) << false << -1;
+    QTest::newRow("life bar") << "Shape5" << QList<int>{} << centre << true << -1;
+    QTest::newRow("panel frame") << "Shape4" << QList<int>{} << QPoint(0, 300) << true << -1;
+    QTest::newRow("field frame") << "Shape3" << QList<int>{} << QPoint(1, 1) << true << -1;
+    QTest::newRow("hatched field") << "Shape1" << QList<int>{} << QPoint(5, 5) << true << -1;
+    QTest::newRow("hidden hole") << "abcd(4)" << QList<int>{} << centre << true << -1;
+    QTest::newRow("shown hole") << "abcd(4)" << QList<int>{4} << centre << false << 4;
+    QTest::newRow("hole corner") << "abcd(4)" << QList<int>{4} << QPoint(0, 0) << false << 4;
+    QTest::newRow("overlap, both shown") << "abcd(9)" << QList<int>{0, 9} << QPoint(4, 4)
+                                         << false << 9;
+    QTest::newRow("overlap, only 0 shown") << "abcd(9)" << QList<int>{0} << QPoint(4, 4) << false
+                                           << 0;
+    QTest::newRow("start button") << "Command1" << QList<int>{} << centre << false << -1;
+}
+
+void TestWindow::routing()
+{
+    QFETCH(QString, target);
+    QFETCH(QList<int>, shown);
+    QFETCH(QPoint, offset);
+    QFETCH(bool, windowGets);
+    QFETCH(int, holeGets);
+
+    GameFixture fx;
+    for (int i : shown)
+        fx.form.abcd(i).show();
+    QVERIFY(fx.show());
+    QSignalSpy windowSpy(&fx.form, &Form1::mouseDown);
+    QList<std::shared_ptr<QSignalSpy>> holeSpies;
+    for (int i = 0; i < Form1::kHoles; ++i)
+        holeSpies << std::make_shared<QSignalSpy>(&fx.form.abcd(i), &ui::ImageWidget::mouseDown);
+
+    auto* widget = fx.form.findChild<QWidget*>(target);
+    QVERIFY(widget);
+    const QPoint at = offset == QPoint(-1, -1) ? fx.centreOf(*widget)
+                                               : widget->mapTo(&fx.form, offset);
+    fx.click(at, Qt::RightButton);
+
+    QCOMPARE(windowSpy.size(), windowGets ? 1 : 0);
+    if (windowGets)
+        QCOMPARE(windowSpy.first().first().value<Qt::MouseButton>(), Qt::RightButton);
+    for (int i = 0; i < Form1::kHoles; ++i)
+        QCOMPARE(holeSpies[i]->size(), i == holeGets ? 1 : 0);
+}
+
+void TestWindow::releaseGoesToThePressedHole()
+{
+    GameFixture fx;
+    fx.form.abcd(4).show();
+    QVERIFY(fx.show());
+    QSignalSpy up(&fx.form.abcd(4), &ui::ImageWidget::mouseUp);
+    fx.press(fx.centreOf(fx.form.abcd(4)));
+    fx.release(QPoint(400, 450)); // far away, over the background
+    QCOMPARE(up.size(), 1);
+}
+
+void TestWindow::spritesShowTheFieldThrough()
+{
+    GameFixture fx;
+    QVERIFY(fx.show());
+    const QImage field = fx.form.grab().toImage();
+    ui::ImageWidget& hole = fx.form.abcd(4);
+    hole.show();
+    const QImage withOni = fx.form.grab().toImage();
+    const QImage sprite = hole.picture().pixmap().toImage();
+    int transparent = 0;
+    for (int y = 0; y < sprite.height(); ++y) {
+        for (int x = 0; x < sprite.width(); ++x) {
+            const QPoint at = hole.pos() + QPoint(x, y);
+            if (qAlpha(sprite.pixel(x, y)) == 0) {
+                ++transparent;
+                QCOMPARE(withOni.pixel(at), field.pixel(at));
+            } else {
+                QCOMPARE(withOni.pixel(at), sprite.pixel(x, y));
+            }
+        }
+    }
+    QVERIFY(transparent > 0);
+}
+
+void TestWindow::focusAtStart()
+{
+    GameFixture fx;
+    game::wireEvents(fx.form, fx.random);
+    QVERIFY(fx.show());
+    QCOMPARE(QApplication::focusWidget(), &fx.form.Command1());
+
+    QSignalSpy keys(&fx.form, &Form1::keyPress);
+    fx.key('s');
+    QCOMPARE(keys.size(), 0); // the button holds the focus
+
+    fx.click(QPoint(5, 450)); // the background does not take the focus
+    QCOMPARE(QApplication::focusWidget(), &fx.form.Command1());
+
+    QSignalSpy clicked(&fx.form.Command1(), &QPushButton::clicked);
+    fx.key(' ');
+    QCOMPARE(clicked.size(), 1);
+    QVERIFY(fx.form.Command1().isHidden());
+}
+
+void TestWindow::focusAfterStart()
+{
+    GameFixture fx;
+    game::wireEvents(fx.form, fx.random);
+    QVERIFY(fx.show());
+    fx.click(fx.centreOf(fx.form.Command1()));
+    QVERIFY(fx.form.Command1().isHidden());
+    QCOMPARE(QApplication::focusWidget(), &fx.form);
+
+    QSignalSpy keys(&fx.form, &Form1::keyPress);
+    fx.key('s');
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(keys.first().first().toInt(), int('s'));
+
+    // Cleared: the button is back, but the window keeps the focus.
+    game::clearStage(fx.form);
+    QVERIFY(!fx.form.Command1().isHidden());
+    QSignalSpy clicked(&fx.form.Command1(), &QPushButton::clicked);
+    fx.key(' ');
+    QCOMPARE(clicked.size(), 0);
+    QCOMPARE(keys.last().first().toInt(), int(' ')); // the window's now, not the button's
+    fx.key('s');
+    QCOMPARE(keys.size(), 3);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace ui {
+
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit CommandButton(QWidget* parent = nullptr) : QPushButton(parent)
+    {
+        // The sword belongs to the playing field; over the button the
+        // ordinary arrow tells the player it is a button.
+        setCursor(Qt::ArrowCursor);
+    }
+
+    QString caption() const { return text(); }
+    void setCaption(const QString& caption) { setText(caption); }
+
+protected:
+    // QPushButton lets other buttons' presses through to the window, where a
+    // right press would eat a candy; a press on the button is the button's.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QPushButton::mousePressEvent(event);
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QPushButton::mouseReleaseEvent(event);
+        event->accept();
+    }
+};
+
+} // namespace ui

@@ -1,0 +1,180 @@
+#include "ui/form1.h"
+
+#include "ui/fonts.h"
+#include "ui/widgettable.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <ranges>
+
+namespace ui {
+
+namespace {
+
+QString text(const char16_t* utf16)
+{
+    return utf16 ? QString::fromUtf16(utf16) : QString();
+}
+
+void setBackground(QWidget& widget, QRgb color)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(color));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+QFont fontOf(const WidgetRow& row)
+{
+    return japaneseFont(text(row.font.family), row.font.points, row.font.bold, row.font.italic);
+}
+
+QWidget* makeWidget(const WidgetRow& row, QWidget* parent)
+{
+    switch (row.kind) {
+    case Kind::PictureBox: {
+        auto* box = new PictureBox(parent);
+        box->setPicture(Picture::load(QString::fromLatin1(row.picture)));
+        return box;
+    }
+    case Kind::Image: {
+        auto* image = new ImageWidget(parent);
+        image->setPicture(Picture::load(QString::fromLatin1(row.picture)));
+        return image;
+    }
+    case Kind::Button: {
+        auto* button = new CommandButton(parent);
+        button->setCaption(text(row.caption));
+        button->setFont(fontOf(row));
+        return button;
+    }
+    case Kind::Label: {
+        auto* label = new Label(parent);
+        label->setCaption(text(row.caption));
+        label->setFont(fontOf(row));
+        label->setAlignment(row.align | Qt::AlignTop);
+        setBackground(*label, row.background);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+        if (row.border)
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        return label;
+    }
+    case Kind::Shape: {
+        auto* shape = new Shape(parent);
+        shape->setLook(row.shape.outline, QColor::fromRgb(row.shape.border), row.shape.fill,
+                       QColor::fromRgb(row.shape.fillColor));
+        return shape;
+    }
+    case Kind::MultimediaControl:
+    case Kind::Timer:
+        break;
+    }
+    return nullptr;
+}
+
+bool isWindowed(Kind kind)
+{
+    return kind == Kind::Button || kind == Kind::PictureBox;
+}
+
+} // namespace
+
+Form1::Form1(std::unique_ptr<sound::AudioDevice> audio, QWidget* parent)
+    : QWidget(parent), m_mmControl1(std::move(audio))
+{
+    setWindowTitle(QStringLiteral("角太を斬れ"));
+    resize(kClientArea.toPixels().size());
+    setBackground(*this, kAmber);
+    setFont(japaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, false, true));
+    // Takes the focus when the button hides, but not on a click.
+    setFocusPolicy(Qt::TabFocus);
+
+    buildFromTable();
+
+    setWindowIcon(Picture::load(QStringLiteral(":/pictures/icon.ico")).pixmap());
+    setMouseIcon(Picture::load(QStringLiteral(":/pictures/sword_raised.cur")));
+    m_command1->setFocus();
+}
+
+Form1::~Form1() = default;
+
+template <class W> W* Form1::part(const QString& name) const
+{
+    auto* found = findChild<W*>(name, Qt::FindDirectChildrenOnly);
+    if (!found)
+        qFatal("widget table has no %s", qPrintable(name));
+    return found;
+}
+
+void Form1::buildFromTable()
+{
+    const auto rows = widgetTable();
+    // Qt stacks later children on top, so create from the back; windowed
+    // widgets go in front of all windowless ones.
+    for (bool windowed : {false, true}) {
+        for (const WidgetRow& row : std::views::reverse(rows)) {
+            if (isWindowed(row.kind) != windowed)
+                continue;
+            const QString name = QString::fromLatin1(row.name);
+            if (row.kind == Kind::Timer) {
+                auto* timer = new Timer(this);
+                timer->setObjectName(name);
+                timer->setInterval(row.interval);
+                continue;
+            }
+            QWidget* widget = makeWidget(row, this);
+            if (!widget)
+                continue;
+            widget->setObjectName(name);
+            widget->setGeometry(row.rect.toPixels());
+            if (auto* shape = qobject_cast<Shape*>(widget))
+                shape->setTwipWidth(static_cast<float>(row.rect.width));
+            if (!row.visible)
+                widget->hide();
+        }
+    }
+
+    for (int i = 0; i < kHoles; ++i)
+        m_abcd[i] = part<ImageWidget>(QStringLiteral("abcd(%1)").arg(i));
+    for (int k = 0; k < kSlots; ++k)
+        m_efg[k] = part<PictureBox>(QStringLiteral("efg(%1)").arg(k));
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 9})
+        m_labels[n] = part<Label>(QStringLiteral("Label%1").arg(n));
+    for (int n = 1; n <= 5; ++n)
+        m_shapes[n] = part<Shape>(QStringLiteral("Shape%1").arg(n));
+    for (int n = 1; n <= 4; ++n)
+        m_timers[n] = part<Timer>(QStringLiteral("Timer%1").arg(n));
+    m_picture4 = part<PictureBox>(QStringLiteral("Picture4"));
+    m_picture5 = part<PictureBox>(QStringLiteral("Picture5"));
+    m_image1 = part<ImageWidget>(QStringLiteral("Image1"));
+    m_command1 = part<CommandButton>(QStringLiteral("Command1"));
+}
+
+void Form1::setMouseIcon(const Picture& picture)
+{
+    m_mouseIcon = picture;
+    const QPoint hot = picture.hotSpot();
+    setCursor(QCursor(picture.pixmap(), hot.x(), hot.y()));
+}
+
+void Form1::mousePressEvent(QMouseEvent* event)
+{
+    emit mouseDown(event->button());
+}
+
+void Form1::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the focused button does not use are passed up to here; only keys
+    // typed to the window itself count.
+    const QString typed = event->text();
+    if (!hasFocus() || typed.size() != 1) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    emit keyPress(typed.front().unicode());
+}
+
+} // namespace ui

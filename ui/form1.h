@@ -1,0 +1,84 @@
+#pragma once
+
+#include "sound/mmcontrol.h"
+#include "ui/commandbutton.h"
+#include "ui/imagewidget.h"
+#include "ui/label.h"
+#include "ui/picture.h"
+#include "ui/shape.h"
+#include "ui/timer.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+namespace ui {
+
+// The game's one window. It holds every widget and so the whole game state;
+// it only reports input, the rules live in game/.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHoles = 13;
+    static constexpr int kSlots = 5;
+
+    explicit Form1(std::unique_ptr<sound::AudioDevice> audio, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    ImageWidget& abcd(int i) { return *m_abcd.at(i); }
+    PictureBox& efg(int k) { return *m_efg.at(k); }
+    PictureBox& Picture4() { return *m_picture4; }
+    PictureBox& Picture5() { return *m_picture5; }
+    ImageWidget& Image1() { return *m_image1; }
+    CommandButton& Command1() { return *m_command1; }
+    Label& Label1() { return *m_labels[1]; }
+    Label& Label2() { return *m_labels[2]; }
+    Label& Label3() { return *m_labels[3]; }
+    Label& Label4() { return *m_labels[4]; }
+    Label& Label5() { return *m_labels[5]; }
+    Label& Label6() { return *m_labels[6]; }
+    Label& Label7() { return *m_labels[7]; }
+    Label& Label9() { return *m_labels[9]; }
+    Shape& Shape1() { return *m_shapes[1]; }
+    Shape& Shape2() { return *m_shapes[2]; }
+    Shape& Shape3() { return *m_shapes[3]; }
+    Shape& Shape4() { return *m_shapes[4]; }
+    Shape& Shape5() { return *m_shapes[5]; }
+    Timer& Timer1() { return *m_timers[1]; }
+    Timer& Timer2() { return *m_timers[2]; }
+    Timer& Timer3() { return *m_timers[3]; }
+    Timer& Timer4() { return *m_timers[4]; }
+    sound::MMControl& MMControl1() { return m_mmControl1; }
+
+    // The pointer over the window; setting it changes the pointer at once.
+    Picture mouseIcon() const { return m_mouseIcon; }
+    void setMouseIcon(const Picture& picture);
+
+signals:
+    // Presses that reach the window itself: background, shapes, hidden holes.
+    void mouseDown(Qt::MouseButton button);
+    // Keys typed while the window, not the button, holds the focus.
+    void keyPress(int charCode);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildFromTable();
+    template <class W> W* part(const QString& name) const;
+
+    sound::MMControl m_mmControl1;
+    Picture m_mouseIcon;
+    std::array<ImageWidget*, kHoles> m_abcd{};
+    std::array<PictureBox*, kSlots> m_efg{};
+    std::array<Label*, 10> m_labels{};
+    std::array<Shape*, 6> m_shapes{};
+    std::array<Timer*, 5> m_timers{};
+    PictureBox* m_picture4 = nullptr;
+    PictureBox* m_picture5 = nullptr;
+    ImageWidget* m_image1 = nullptr;
+    CommandButton* m_command1 = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,41 @@
+#include "ui/imagewidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ui {
+
+ImageWidget::ImageWidget(QWidget* parent) : QWidget(parent) {}
+
+void ImageWidget::setPicture(const Picture& picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void ImageWidget::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    // Pixel art: scale for high-DPI screens without smoothing.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QPixmap pixmap = m_picture.pixmap();
+    painter.drawPixmap(QRect(QPoint(0, 0), pixmap.size()), pixmap);
+}
+
+// Accepting the press keeps it from the window and makes Qt hold the mouse
+// for this widget until the button comes up.
+void ImageWidget::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    emit mouseDown(event->button());
+}
+
+void ImageWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    emit mouseUp(event->button());
+}
+
+} // namespace ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <memory>
+
+namespace ui {
+
+// A shared handle to one picture object. Two handles are equal only when they
+// name the same object: the game tells sprites apart by identity, and two
+// loads of the same image are two different pictures.
+class Picture {
+public:
+    Picture() = default;
+
+    // Every call makes a new picture object.
+    static Picture load(const QString& path);
+
+    bool isNull() const { return !m_data; }
+    QPixmap pixmap() const { return m_data ? m_data->pixmap : QPixmap(); }
+    QSize size() const { return m_data ? m_data->pixmap.size() : QSize(); }
+    // Where a cursor picture points; (0, 0) for anything else.
+    QPoint hotSpot() const { return m_data ? m_data->hotSpot : QPoint(); }
+
+    friend bool operator==(const Picture& a, const Picture& b) { return a.m_data == b.m_data; }
+
+private:
+    struct Data {
+        QPixmap pixmap;
+        QPoint hotSpot;
+    };
+    std::shared_ptr<const Data> m_data;
+};
+
+} // namespace ui

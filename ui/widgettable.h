@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/shape.h"
+#include "ui/twips.h"
+
+#include <QRgb>
+#include <span>
+
+namespace ui {
+
+enum class Kind { MultimediaControl, Timer, PictureBox, Button, Image, Label, Shape };
+
+struct FontSpec {
+    const char16_t* family = nullptr;
+    double points = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct ShapeSpec {
+    Shape::Outline outline = Shape::Outline::Rectangle;
+    QRgb border = 0;
+    Shape::Fill fill = Shape::Fill::None;
+    QRgb fillColor = 0;
+};
+
+// One widget of the window, as it is when the window opens.
+struct WidgetRow {
+    const char* name;
+    Kind kind;
+    TwipRect rect{};
+    bool visible = true;
+    const char16_t* caption = nullptr;
+    QRgb background = 0;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool border = false;
+    FontSpec font{};
+    const char* picture = nullptr;
+    ShapeSpec shape{};
+    int interval = 0;
+};
+
+// Front to back: a row is drawn over every row after it.
+std::span<const WidgetRow> widgetTable();
+
+inline constexpr QRgb kAmber = 0xffde8705; // (222, 135, 5)
+inline constexpr TwipRect kClientArea{0, 0, 7035, 7515};
+
+} // namespace ui
