@@ -1,0 +1,60 @@
+# Sourced by the end-to-end tests: a private X server on a free display,
+# stopped when the test exits.
+#   start_xvfb            sets DISPLAY
+#   window_of PID         prints the id of the game's window once it is mapped
+#   pixel FILE X Y        prints the pixel as #RRGGBB
+
+# Processes to stop and folders to remove when the test exits.
+e2e_pids=()
+e2e_dirs=()
+e2e_stop() {
+    local status=$?
+    set +e
+    # No `wait` here: bash can hang waiting inside an exit trap.
+    for pid in "${e2e_pids[@]}"; do
+        kill "$pid" 2>/dev/null
+        for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+        kill -9 "$pid" 2>/dev/null
+    done
+    rm -rf "${e2e_dirs[@]}"
+    exit "$status"
+}
+trap e2e_stop EXIT
+
+e2e_tempdir() { # NAME: makes a folder removed at exit, sets E2E_DIR
+    E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kakuta-$1.XXXXXX")
+    e2e_dirs+=("$E2E_DIR")
+}
+
+start_xvfb() {
+    local dir
+    e2e_tempdir xvfb
+    dir=$E2E_DIR
+    # -displayfd lets the server pick a free display number and tell us.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+    e2e_pids+=($!)
+    for _ in $(seq 100); do
+        [ -s "$dir/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$dir/display" ] || { echo "Xvfb did not start:"; cat "$dir/log"; return 1; }
+    export DISPLAY=":$(head -n1 "$dir/display")"
+    if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
+        export XDG_RUNTIME_DIR=$dir/runtime
+        mkdir -m 700 "$XDG_RUNTIME_DIR"
+    fi
+}
+
+window_of() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --pid "$1" --name '角太を斬れ' 2>/dev/null | head -n1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n1 | awk '{print $3}'
+}
