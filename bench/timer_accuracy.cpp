@@ -1,0 +1,87 @@
+// How exactly the game's four timers keep time: the real window with its real
+// timers, a stage started through the Start button, and for every tick its
+// offset from k * Interval after Start.
+//
+//   bench_timers [seconds]      (default 60)
+
+#include "game/handlers.h"
+#include "game/random.h"
+#include "game/state.h"
+#include "game/wiring.h"
+#include "sound/audiodevice.h"
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class NoSound final : public sound::AudioDevice {
+public:
+    bool open(const QString&) override { return false; }
+    void rewind() override {}
+    void play() override {}
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+
+    game::SystemRandom random;
+    ui::Form1 form(std::make_unique<NoSound>());
+    ui::Timer* timers[] = {&form.Timer1(), &form.Timer2(), &form.Timer3(), &form.Timer4()};
+    std::vector<double> offsets[4];
+    QElapsedTimer clock;
+
+    // Connected before the game's handlers, so each tick is stamped on arrival.
+    for (int n = 0; n < 4; ++n) {
+        QObject::connect(timers[n], &ui::Timer::tick, &form, [&, n] {
+            const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            const double k = static_cast<double>(offsets[n].size() + 1);
+            offsets[n].push_back(ms - k * timers[n]->interval());
+            if (n == 2)
+                game::setLife(form, 2000); // as the "s" key does: play on for ever
+        });
+    }
+    game::wireEvents(form, random);
+    form.show();
+
+    QTimer::singleShot(200, &form, [&] {
+        clock.start();
+        form.Command1().click();
+    });
+    QTimer::singleShot(200 + seconds * 1000 + 50, &app, &QApplication::quit);
+    app.exec();
+
+    std::printf("timer accuracy over %d s (offset of tick k from k x Interval after Start, ms)\n",
+                seconds);
+    std::printf("%-7s %8s %6s %9s %9s %9s %11s %11s\n", "timer", "interval", "ticks", "earliest",
+                "median", "latest", "first 10%", "last 10%");
+    for (int n = 0; n < 4; ++n) {
+        const std::vector<double>& v = offsets[n];
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        const size_t tenth = std::max<size_t>(1, v.size() / 10);
+        const double head = median({v.begin(), v.begin() + std::min(tenth, v.size())});
+        const double tail = median({v.end() - std::min(tenth, v.size()), v.end()});
+        std::printf("Timer%-2d %8d %6zu %+9.3f %+9.3f %+9.3f %+11.3f %+11.3f\n", n + 1,
+                    timers[n]->interval(), v.size(), v.empty() ? 0 : *lo, median(v),
+                    v.empty() ? 0 : *hi, head, tail);
+    }
+    std::printf("growth: the median offset of the last tenth of ticks against the first.\n");
+    return 0;
+}
