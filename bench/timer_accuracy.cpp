@@ -61,11 +61,11 @@ int main(int argc, char* argv[])
     game::wireEvents(form, random);
     form.show();
 
-    QTimer::singleShot(200, &form, [&] {
+    QTimer::singleShot(200, Qt::PreciseTimer, &form, [&] {
         clock.start();
         form.Command1().click();
     });
-    QTimer::singleShot(200 + seconds * 1000 + 50, &app, &QApplication::quit);
+    QTimer::singleShot(200 + seconds * 1000 + 50, Qt::PreciseTimer, &app, &QApplication::quit);
     app.exec();
 
     std::printf("timer accuracy over %d s (offset of tick k from k x Interval after Start, ms)\n",
