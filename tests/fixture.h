@@ -20,9 +20,16 @@ public:
 // A window with a recording sound device, shown on the offscreen platform so
 // that presses are routed and hit-tested as on a real screen.
 struct GameFixture {
-    std::shared_ptr<FakeAudioDevice::Log> sound = std::make_shared<FakeAudioDevice::Log>();
+    FakeAudioDevice* sound = nullptr; // owned by the window
     ScriptedRandom random;
-    ui::Form1 form{std::make_unique<FakeAudioDevice>(sound)};
+    ui::Form1 form{recordingDevice(sound)};
+
+    static std::unique_ptr<sound::AudioDevice> recordingDevice(FakeAudioDevice*& out)
+    {
+        auto device = std::make_unique<FakeAudioDevice>();
+        out = device.get();
+        return device;
+    }
 
     void wire() { game::wireEvents(form, random); }
 

@@ -27,7 +27,7 @@ struct StrikeFixture : GameFixture {
     {
         wire();
         game::onFormLoad(form);
-        sound->calls.clear();
+        sound->clearCalls();
     }
     ui::ImageWidget& showHole(int i)
     {
@@ -45,7 +45,7 @@ void TestStrike::loadOpensTheSound()
     GameFixture fx;
     game::onFormLoad(fx.form);
     QCOMPARE(fx.form.MMControl1().fileName(), QStringLiteral("guha.wav"));
-    QCOMPARE(fx.sound->calls, QStringList{QStringLiteral("open guha.wav")});
+    QCOMPARE(fx.sound->calls(), QStringList{QStringLiteral("open guha.wav")});
 }
 
 void TestStrike::pressAndRelease_data()
@@ -86,7 +86,7 @@ void TestStrike::pressAndRelease()
     QVERIFY(hole.picture() == fx.form.efg(afterPress).picture());
     QCOMPARE(fx.kills(), kills);
     QCOMPARE(fx.life(), life);
-    QCOMPARE(fx.sound->calls, sound ? kStrikeSound : QStringList());
+    QCOMPARE(fx.sound->calls(), sound ? kStrikeSound : QStringList());
     QVERIFY(fx.pointerIsSwung());
     QCOMPARE(fx.form.cursor().pixmap().toImage(), fx.form.Picture4().picture().pixmap().toImage());
 
@@ -136,7 +136,7 @@ void TestStrike::hundredthKillClears()
     QCOMPARE(fx.state(), PlayState::Cleared);
     QCOMPARE(fx.stage(), QStringLiteral("2"));
     QVERIFY(fx.pointerIsRaised());
-    QCOMPARE(fx.sound->calls.size(), 200);
+    QCOMPARE(fx.sound->calls().size(), 200);
 
     fx.click(fx.centreOf(fx.form.Command1()));
     QCOMPARE(fx.state(), PlayState::Playing);
@@ -177,7 +177,7 @@ void TestStrike::releaseAfterMelonChecksForClear()
     QVERIFY(fx.show());
     fx.click(fx.centreOf(hole));
     QCOMPARE(fx.life(), 3000.0f);
-    QCOMPARE(fx.sound->calls, QStringList());
+    QCOMPARE(fx.sound->calls(), QStringList());
     QCOMPARE(fx.state(), PlayState::Cleared);
 }
 
