@@ -2,27 +2,28 @@
 
 #include "sound/audiodevice.h"
 
+#include <QString>
 #include <QStringList>
-#include <memory>
 
-// Records what the game asks of the sound device, in order.
-class FakeAudioDevice final : public sound::AudioDevice {
+// Stands in for the sound output in tests: records each call, in order, as
+// "open <path>", "prev" (rewind) or "play".
+class FakeAudioDevice : public sound::AudioDevice {
 public:
-    struct Log {
-        QStringList calls;
-        bool openResult = true;
-    };
-
-    explicit FakeAudioDevice(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
+    explicit FakeAudioDevice(bool openResult = true) : m_openResult(openResult) {}
 
     bool open(const QString& path) override
     {
-        m_log->calls << QStringLiteral("open ") + path;
-        return m_log->openResult;
+        m_calls << QStringLiteral("open ") + path;
+        return m_openResult;
     }
-    void rewind() override { m_log->calls << QStringLiteral("prev"); }
-    void play() override { m_log->calls << QStringLiteral("play"); }
+    void rewind() override { m_calls << QStringLiteral("prev"); }
+    void play() override { m_calls << QStringLiteral("play"); }
+
+    void setOpenResult(bool result) { m_openResult = result; }
+    const QStringList& calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
 
 private:
-    std::shared_ptr<Log> m_log;
+    bool m_openResult;
+    QStringList m_calls;
 };
