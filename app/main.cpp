@@ -25,8 +25,9 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& me
             std::fprintf(stderr, "kakuta: needs a graphical display, and none is set (DISPLAY "
                                  "is empty)\n");
         else
-            std::fprintf(stderr, "kakuta: needs a graphical display, but could not open "
-                                 "display \"%s\"\n",
+            std::fprintf(stderr,
+                         "kakuta: needs a graphical display, but could not open "
+                         "display \"%s\"\n",
                          display.constData());
         std::_Exit(1);
     }

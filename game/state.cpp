@@ -34,10 +34,10 @@ void setLife(ui::Form1& form, float value)
 PlayState playState(ui::Form1& form)
 {
     const bool t1 = form.Timer1().enabled();
-    const bool timersOn = t1 && form.Timer2().enabled() && form.Timer3().enabled() &&
-                          form.Timer4().enabled();
-    const bool timersOff = !t1 && !form.Timer2().enabled() && !form.Timer3().enabled() &&
-                           !form.Timer4().enabled();
+    const bool timersOn =
+        t1 && form.Timer2().enabled() && form.Timer3().enabled() && form.Timer4().enabled();
+    const bool timersOff =
+        !t1 && !form.Timer2().enabled() && !form.Timer3().enabled() && !form.Timer4().enabled();
     bool anyHole = false;
     for (int i = 0; i < ui::Form1::kHoles; ++i)
         anyHole = anyHole || !form.abcd(i).isHidden();

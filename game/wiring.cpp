@@ -9,7 +9,8 @@ void wireEvents(ui::Form1& form, RandomSource& random)
 {
     ui::Form1* f = &form;
     QObject::connect(&form.Command1(), &QPushButton::clicked, f, [f] { onCommand1Click(*f); });
-    QObject::connect(&form.Timer1(), &ui::Timer::tick, f, [f, &random] { onTimer1Timer(*f, random); });
+    QObject::connect(&form.Timer1(), &ui::Timer::tick, f,
+                     [f, &random] { onTimer1Timer(*f, random); });
     QObject::connect(&form.Timer2(), &ui::Timer::tick, f, [f] { onTimer2Timer(*f); });
     QObject::connect(&form.Timer3(), &ui::Timer::tick, f, [f] { onTimer3Timer(*f); });
     QObject::connect(&form.Timer4(), &ui::Timer::tick, f, [f] { onTimer4Timer(*f); });
@@ -19,7 +20,8 @@ void wireEvents(ui::Form1& form, RandomSource& random)
         QObject::connect(&form.abcd(i), &ui::ImageWidget::mouseUp, f,
                          [f, i](Qt::MouseButton b) { onAbcdMouseUp(*f, i, b); });
     }
-    QObject::connect(f, &ui::Form1::mouseDown, f, [f](Qt::MouseButton b) { onFormMouseDown(*f, b); });
+    QObject::connect(f, &ui::Form1::mouseDown, f,
+                     [f](Qt::MouseButton b) { onFormMouseDown(*f, b); });
     QObject::connect(f, &ui::Form1::keyPress, f, [f](int code) { onFormKeyPress(*f, code); });
 }
 

@@ -41,7 +41,10 @@ void whenBoxOpens(std::function<void(QMessageBox*)> act)
     poll->start();
 }
 
-QPoint background() { return {5, 450}; }
+QPoint background()
+{
+    return {5, 450};
+}
 
 void putInState(GameFixture& fx, PlayState state)
 {

@@ -87,8 +87,7 @@ void TestStageFlow::gameOverIsFinal()
 
     game::gameOver(fx.form);
     QCOMPARE(fx.state(), PlayState::Over);
-    QCOMPARE(fx.form.Label1().caption(),
-             QStringLiteral(" ★ゲーム★　　　　　　　☆オーバー☆"));
+    QCOMPARE(fx.form.Label1().caption(), QStringLiteral(" ★ゲーム★　　　　　　　☆オーバー☆"));
     QCOMPARE(fx.kills(), QStringLiteral("42"));
     QCOMPARE(fx.stage(), QStringLiteral("1"));
     QCOMPARE(fx.life(), 80.0f);

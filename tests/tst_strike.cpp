@@ -187,9 +187,9 @@ void TestStrike::pressOutsideKeepsThePointer()
     game::onCommand1Click(fx.form);
     QVERIFY(fx.show());
     const ui::Picture start = fx.form.mouseIcon();
-    for (QWidget* w : {static_cast<QWidget*>(&fx.form.Label3()),
-                       static_cast<QWidget*>(&fx.form.Shape5()),
-                       static_cast<QWidget*>(&fx.form.Image1())})
+    for (QWidget* w :
+         {static_cast<QWidget*>(&fx.form.Label3()), static_cast<QWidget*>(&fx.form.Shape5()),
+          static_cast<QWidget*>(&fx.form.Image1())})
         fx.click(fx.centreOf(*w));
     fx.click(fx.centreOf(fx.form.abcd(3))); // hidden
     QVERIFY(fx.form.mouseIcon() == start);

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QSignalSpy>
+#include <QTextLayout>
 
 using ui::Form1;
 
@@ -16,6 +17,8 @@ private slots:
     void widgetRows_data();
     void widgetRows();
     void japaneseFontsRender();
+    void bannerFitsItsCaptions_data();
+    void bannerFitsItsCaptions();
     void picturesHaveIdentity();
     void pictureSizes_data();
     void pictureSizes();
@@ -49,11 +52,12 @@ void TestWindow::widgetRows_data()
     QTest::newRow("Command1") << "Command1" << QRect(328, 320, 113, 33) << true
                               << QStringLiteral("スタート!!!!");
     for (int i = 0; i < Form1::kHoles; ++i) {
-        static constexpr QPoint corners[] = {{24, 24},  {112, 24}, {200, 24}, {24, 136}, {112, 136},
-                                             {200, 136}, {24, 248}, {112, 248}, {200, 248},
-                                             {72, 80},  {160, 80}, {72, 200}, {160, 200}};
+        static constexpr QPoint corners[] = {
+            {24, 24},   {112, 24},  {200, 24}, {24, 136}, {112, 136}, {200, 136}, {24, 248},
+            {112, 248}, {200, 248}, {72, 80},  {160, 80}, {72, 200},  {160, 200}};
         const QString name = QStringLiteral("abcd(%1)").arg(i);
-        QTest::newRow(qPrintable(name)) << name << QRect(corners[i], QSize(65, 95)) << false << none;
+        QTest::newRow(qPrintable(name))
+            << name << QRect(corners[i], QSize(65, 95)) << false << none;
     }
     QTest::newRow("Label5") << "Label5" << QRect(360, 208, 17, 17) << true << QStringLiteral("×");
     QTest::newRow("Image1") << "Image1" << QRect(312, 184, 49, 42) << true << none;
@@ -73,8 +77,8 @@ void TestWindow::widgetRows_data()
     QTest::newRow("Shape3") << "Shape3" << QRect(0, 0, 297, 369) << true << none;
     QTest::newRow("Shape2") << "Shape2" << QRect(8, 8, 281, 353) << true << none;
     QTest::newRow("Shape1") << "Shape1" << QRect(16, 16, 265, 337) << true << none;
-    for (const char* slot : {"efg(0)", "efg(1)", "efg(2)", "efg(3)", "efg(4)", "Picture4",
-                             "Picture5"}) {
+    for (const char* slot :
+         {"efg(0)", "efg(1)", "efg(2)", "efg(3)", "efg(4)", "Picture4", "Picture5"}) {
         const QString name = QString::fromLatin1(slot);
         QTest::newRow(slot) << name << QRect() << false << none;
     }
@@ -106,8 +110,8 @@ void TestWindow::japaneseFontsRender()
     const QStringList japanese{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")};
     const QList<QWidget*> texts{&fx.form.Command1(), &fx.form.Label1(), &fx.form.Label2(),
-                                &fx.form.Label3(), &fx.form.Label4(), &fx.form.Label5(),
-                                &fx.form.Label6(), &fx.form.Label7(), &fx.form.Label9()};
+                                &fx.form.Label3(),   &fx.form.Label4(), &fx.form.Label5(),
+                                &fx.form.Label6(),   &fx.form.Label7(), &fx.form.Label9()};
     for (QWidget* widget : texts) {
         const QString family = QFontInfo(widget->font()).family();
         QVERIFY2(japanese.contains(family) || widget->font().families().contains(family),
@@ -116,6 +120,36 @@ void TestWindow::japaneseFontsRender()
     QCOMPARE(QFontInfo(fx.form.Label4().font()).bold(), true);
     QCOMPARE(fx.form.Label9().font().italic(), true);
     QCOMPARE(fx.form.Label1().font().pixelSize(), 48); // 36 points at 96 dpi
+}
+
+void TestWindow::bannerFitsItsCaptions_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("lament") << game::kLament;
+    QTest::newRow("game over") << game::kGameOver;
+}
+
+// Both banners are two lines, broken at their ideographic spaces.
+void TestWindow::bannerFitsItsCaptions()
+{
+    QFETCH(QString, caption);
+    GameFixture fx;
+    ui::Label& banner = fx.form.Label1();
+    banner.setCaption(caption);
+    QCOMPARE(banner.caption(), caption);
+    QTextLayout layout(banner.text(), banner.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    while (layout.createLine().isValid()) {
+        layout.lineAt(lines).setLineWidth(banner.contentsRect().width());
+        ++lines;
+    }
+    layout.endLayout();
+    QCOMPARE(lines, 2);
+    QVERIFY(layout.lineAt(1).y() + layout.lineAt(1).ascent() <= banner.contentsRect().height());
 }
 
 void TestWindow::picturesHaveIdentity()
@@ -176,16 +210,16 @@ void TestWindow::pointerIsTheRaisedSword()
     QCOMPARE(cursor.hotSpot(), QPoint(0, 0));
     QCOMPARE(cursor.pixmap().toImage(), fx.form.Picture5().picture().pixmap().toImage());
     QCOMPARE(fx.form.Command1().cursor().shape(), Qt::ArrowCursor);
-    for (QWidget* widget : {static_cast<QWidget*>(&fx.form.abcd(0)),
-                            static_cast<QWidget*>(&fx.form.Label3()),
-                            static_cast<QWidget*>(&fx.form.Image1())})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(&fx.form.abcd(0)), static_cast<QWidget*>(&fx.form.Label3()),
+          static_cast<QWidget*>(&fx.form.Image1())})
         QVERIFY(!widget->testAttribute(Qt::WA_SetCursor)); // inherits the sword
     QCOMPARE(QImage(QStringLiteral(":/pictures/icon.ico")).size(), QSize(128, 128));
 }
 
 void TestWindow::routing_data()
 {
-    QTest::addColumn<QString>("target");  // the widget pressed on
+    QTest::addColumn<QString>("target");   // the widget pressed on
     QTest::addColumn<QList<int>>("shown"); // holes shown first
     QTest::addColumn<QPoint>("offset");    // from the target's top-left; (-1,-1) is its centre
     QTest::addColumn<bool>("windowGets");
@@ -202,10 +236,10 @@ void TestWindow::routing_data()
     QTest::newRow("hidden hole") << "abcd(4)" << QList<int>{} << centre << true << -1;
     QTest::newRow("shown hole") << "abcd(4)" << QList<int>{4} << centre << false << 4;
     QTest::newRow("hole corner") << "abcd(4)" << QList<int>{4} << QPoint(0, 0) << false << 4;
-    QTest::newRow("overlap, both shown") << "abcd(9)" << QList<int>{0, 9} << QPoint(4, 4)
-                                         << false << 9;
-    QTest::newRow("overlap, only 0 shown") << "abcd(9)" << QList<int>{0} << QPoint(4, 4) << false
-                                           << 0;
+    QTest::newRow("overlap, both shown")
+        << "abcd(9)" << QList<int>{0, 9} << QPoint(4, 4) << false << 9;
+    QTest::newRow("overlap, only 0 shown")
+        << "abcd(9)" << QList<int>{0} << QPoint(4, 4) << false << 0;
     QTest::newRow("start button") << "Command1" << QList<int>{} << centre << false << -1;
 }
 
@@ -228,8 +262,8 @@ void TestWindow::routing()
 
     auto* widget = fx.form.findChild<QWidget*>(target);
     QVERIFY(widget);
-    const QPoint at = offset == QPoint(-1, -1) ? fx.centreOf(*widget)
-                                               : widget->mapTo(&fx.form, offset);
+    const QPoint at =
+        offset == QPoint(-1, -1) ? fx.centreOf(*widget) : widget->mapTo(&fx.form, offset);
     fx.click(at, Qt::RightButton);
 
     QCOMPARE(windowSpy.size(), windowGets ? 1 : 0);

@@ -51,8 +51,8 @@ QWidget* makeWidget(const WidgetRow& row, QWidget* parent)
     }
     case Kind::Label: {
         auto* label = new Label(parent);
-        label->setCaption(text(row.caption));
         label->setFont(fontOf(row));
+        label->setCaption(text(row.caption));
         label->setAlignment(row.align | Qt::AlignTop);
         setBackground(*label, row.background);
         QPalette palette = label->palette();

@@ -11,13 +11,16 @@ class Label : public QLabel {
 public:
     explicit Label(QWidget* parent = nullptr);
 
-    QString caption() const { return text(); }
-    void setCaption(const QString& caption) { setText(caption); }
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QString m_caption;
 };
 
 } // namespace ui
