@@ -10,11 +10,13 @@ set -euo pipefail
 readonly KAKUTA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 declare -A KAKUTA_PACKAGES=(
-    [build]="cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libsndfile1-dev"
+    [build]="cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libsndfile1-dev
+            qt6-base-private-dev"
     [run]="libqt6gui6 qt6-qpa-plugins fonts-ipafont-gothic libsndfile1 pulseaudio-utils"
     [test]="xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox strace
             python3 desktop-file-utils appstream dpkg-dev file"
-    [bench]="xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils sox time valgrind"
+    [bench]="xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox time valgrind
+             libxcb-damage0-dev"
 )
 
 need_packages() {

@@ -31,6 +31,15 @@ protected:
         QPushButton::mouseReleaseEvent(event);
         event->accept();
     }
+    // Qt moves the focus off a widget that hides only in the active window.
+    // Hidden by Start in any other, the button would keep the focus and
+    // Space would press it again in the middle of the stage.
+    void hideEvent(QHideEvent* event) override
+    {
+        QPushButton::hideEvent(event);
+        if (isHidden() && window()->focusWidget() == this)
+            window()->setFocus(Qt::OtherFocusReason);
+    }
 };
 
 } // namespace ui

@@ -3,6 +3,8 @@
 #include "ui/fonts.h"
 #include "ui/widgettable.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +13,15 @@
 namespace ui {
 
 namespace {
+
+// Qt makes a plain top-level widget a "client"; to screen readers it is the
+// game's window.
+QAccessibleInterface* makeAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(Form1::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 QString text(const char16_t* utf16)
 {
@@ -85,6 +96,10 @@ bool isWindowed(Kind kind)
 Form1::Form1(std::unique_ptr<sound::AudioDevice> audio, QWidget* parent)
     : QWidget(parent), m_mmControl1(std::move(audio))
 {
+    [[maybe_unused]] static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&makeAccessible);
+        return true;
+    }();
     setWindowTitle(QStringLiteral("角太を斬れ"));
     resize(kClientArea.toPixels().size());
     setBackground(*this, kAmber);
@@ -130,8 +145,12 @@ void Form1::buildFromTable()
                 continue;
             widget->setObjectName(name);
             widget->setGeometry(row.rect.toPixels());
-            if (auto* shape = qobject_cast<Shape*>(widget))
+            if (row.accessibleName)
+                widget->setAccessibleName(text(row.accessibleName));
+            if (auto* shape = qobject_cast<Shape*>(widget)) {
+                shape->setFullTwipWidth(static_cast<float>(row.rect.width));
                 shape->setTwipWidth(static_cast<float>(row.rect.width));
+            }
             if (!row.visible)
                 widget->hide();
         }
@@ -151,13 +170,26 @@ void Form1::buildFromTable()
     m_picture5 = part<PictureBox>(QStringLiteral("Picture5"));
     m_image1 = part<ImageWidget>(QStringLiteral("Image1"));
     m_command1 = part<CommandButton>(QStringLiteral("Command1"));
+
+    // Screen readers tell the holes apart by number, and what a hole shows
+    // by the name of the stored picture it shows.
+    for (int i = 0; i < kHoles; ++i) {
+        ImageWidget* hole = m_abcd[i];
+        hole->setAccessibleDescription(QStringLiteral("穴%1").arg(i + 1));
+        connect(hole, &ImageWidget::pictureChanged, this, [this, hole] {
+            for (const PictureBox* store : m_efg) {
+                if (store->picture() == hole->picture() &&
+                    store->accessibleName() != hole->accessibleName())
+                    hole->setAccessibleName(store->accessibleName());
+            }
+        });
+    }
 }
 
 void Form1::setMouseIcon(const Picture& picture)
 {
     m_mouseIcon = picture;
-    const QPoint hot = picture.hotSpot();
-    setCursor(QCursor(picture.pixmap(), hot.x(), hot.y()));
+    setCursor(picture.cursor());
 }
 
 void Form1::mousePressEvent(QMouseEvent* event)

@@ -1,16 +1,38 @@
 #include "ui/imagewidget.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace ui {
 
-ImageWidget::ImageWidget(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+QAccessibleInterface* makeAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(ImageWidget::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
+ImageWidget::ImageWidget(QWidget* parent) : QWidget(parent)
+{
+    [[maybe_unused]] static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&makeAccessible);
+        return true;
+    }();
+}
 
 void ImageWidget::setPicture(const Picture& picture)
 {
+    const bool changed = picture != m_picture;
     m_picture = picture;
     update();
+    if (changed)
+        emit pictureChanged();
 }
 
 void ImageWidget::paintEvent(QPaintEvent*)

@@ -7,7 +7,8 @@
 namespace ui {
 
 // Shows its picture at the picture's own size, transparent parts showing what
-// lies behind, and takes every press over its rectangle.
+// lies behind, and takes every press over its rectangle. A graphic to screen
+// readers, called by its accessible name.
 class ImageWidget : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +20,7 @@ public:
 signals:
     void mouseDown(Qt::MouseButton button);
     void mouseUp(Qt::MouseButton button);
+    void pictureChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,11 +1,72 @@
 #include "ui/label.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 
 namespace ui {
 
+namespace {
+
+QVariant valueOf(const QString& caption)
+{
+    bool number = false;
+    const double value = caption.toDouble(&number);
+    return number ? QVariant(value) : QVariant(caption);
+}
+
+// Reads the caption itself, not the text as shown (see setCaption). The value
+// interface is what carries value changes to AT-SPI on Linux.
+class LabelAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return hasValue() ? label()->accessibleName() : label()->caption();
+        case QAccessible::Value:
+            return hasValue() ? label()->caption() : QString();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && hasValue())
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // Read-only: the game alone changes a caption.
+    QVariant currentValue() const override { return valueOf(label()->caption()); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant maximumValue() const override { return {}; }
+    QVariant minimumStepSize() const override { return 1.0; }
+
+private:
+    Label* label() const { return static_cast<Label*>(widget()); }
+    bool hasValue() const { return !label()->accessibleName().isEmpty(); }
+};
+
+QAccessibleInterface* makeAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(Label::staticMetaObject.className()))
+        return new LabelAccessible(static_cast<Label*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 Label::Label(QWidget* parent) : QLabel(parent)
 {
+    [[maybe_unused]] static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&makeAccessible);
+        return true;
+    }();
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     // With a frame, QLabel would indent the text by half an "x" from the top
@@ -16,7 +77,15 @@ Label::Label(QWidget* parent) : QLabel(parent)
 
 void Label::setCaption(const QString& caption)
 {
+    // QLabel itself announces a new name; a new value is ours to announce,
+    // to a screen reader if one is listening.
+    const bool newValue =
+        caption != m_caption && !accessibleName().isEmpty() && QAccessible::isActive();
     m_caption = caption;
+    if (newValue) {
+        QAccessibleValueChangeEvent event(this, valueOf(caption));
+        QAccessible::updateAccessibility(&event);
+    }
     // Qt breaks Japanese text between any two characters but never lets an
     // ideographic space hang at the end of a line, so a run of them takes a
     // line of its own and pushes what follows out of the label. Shown as

@@ -6,6 +6,10 @@ namespace ui {
 
 // A rectangle of text that swallows presses: a press on a label reaches
 // neither the window behind it nor a hole.
+//
+// Screen readers call it by its caption, or, given an accessible name, by
+// that name, with the caption as its value: a change of caption is then
+// announced as a change of value.
 class Label : public QLabel {
     Q_OBJECT
 public:

@@ -30,8 +30,17 @@ QPoint cursorHotSpot(const QString& path)
 Picture Picture::load(const QString& path)
 {
     Picture picture;
-    picture.m_data = std::make_shared<const Data>(Data{QPixmap(path), cursorHotSpot(path)});
+    picture.m_data = std::make_shared<const Data>(Data{QPixmap(path), cursorHotSpot(path), {}});
     return picture;
+}
+
+QCursor Picture::cursor() const
+{
+    if (!m_data)
+        return QCursor(QPixmap(), 0, 0);
+    if (!m_data->cursor)
+        m_data->cursor.emplace(m_data->pixmap, m_data->hotSpot.x(), m_data->hotSpot.y());
+    return *m_data->cursor;
 }
 
 } // namespace ui

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QCursor>
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -22,6 +24,9 @@ public:
     QSize size() const { return m_data ? m_data->pixmap.size() : QSize(); }
     // Where a cursor picture points; (0, 0) for anything else.
     QPoint hotSpot() const { return m_data ? m_data->hotSpot : QPoint(); }
+    // The picture as a mouse pointer at hotSpot(), made on first use: a new
+    // QCursor converts the pixmap to a mask each time, most of a strike's cost.
+    QCursor cursor() const;
 
     friend bool operator==(const Picture& a, const Picture& b) { return a.m_data == b.m_data; }
 
@@ -29,6 +34,7 @@ private:
     struct Data {
         QPixmap pixmap;
         QPoint hotSpot;
+        mutable std::optional<QCursor> cursor;
     };
     std::shared_ptr<const Data> m_data;
 };

@@ -2,13 +2,72 @@
 
 #include "ui/twips.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLocale>
 #include <QPainter>
 #include <algorithm>
 
 namespace ui {
 
+namespace {
+
+// Named, a progress bar to screen readers, which tell its value as a share of
+// the full width (beyond full counts as full); unnamed, a mere graphic.
+class ShapeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ShapeAccessible(Shape* shape) : QAccessibleWidget(shape) {}
+
+    QAccessible::Role role() const override
+    {
+        return isGauge() ? QAccessible::ProgressBar : QAccessible::Graphic;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value && isGauge())
+            return QString::number(double(shape()->twipWidth()), 'f',
+                                   QLocale::FloatingPointShortest);
+        return QAccessibleWidget::text(t);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && isGauge())
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // Read-only: the game alone changes the width.
+    QVariant currentValue() const override { return double(shape()->twipWidth()); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return {}; }
+    QVariant maximumValue() const override
+    {
+        return double(std::max(shape()->fullTwipWidth(), shape()->twipWidth()));
+    }
+
+private:
+    Shape* shape() const { return static_cast<Shape*>(widget()); }
+    bool isGauge() const { return !shape()->accessibleName().isEmpty(); }
+};
+
+QAccessibleInterface* makeAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(Shape::staticMetaObject.className()))
+        return new ShapeAccessible(static_cast<Shape*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 Shape::Shape(QWidget* parent) : QWidget(parent)
 {
+    [[maybe_unused]] static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&makeAccessible);
+        return true;
+    }();
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -23,8 +82,14 @@ void Shape::setLook(Outline outline, QColor border, Fill fill, QColor fillColor)
 
 void Shape::setTwipWidth(float twips)
 {
+    const bool newValue =
+        twips != m_twipWidth && !accessibleName().isEmpty() && QAccessible::isActive();
     m_twipWidth = twips;
     resize(std::max(0, twipsToPixels(twips)), height());
+    if (newValue) {
+        QAccessibleValueChangeEvent event(this, double(twips));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void Shape::paintEvent(QPaintEvent*)

@@ -7,6 +7,9 @@ namespace ui {
 
 // A drawn rectangle that takes no mouse input: presses fall through to
 // whatever lies behind, in the end the window itself.
+//
+// Given an accessible name it is a gauge to screen readers (the life bar):
+// its width in twips is its value, and a change of width is announced.
 class Shape : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +24,11 @@ public:
     float twipWidth() const { return m_twipWidth; }
     void setTwipWidth(float twips);
 
+    // The width of a full gauge; screen readers tell the width as a share
+    // of it.
+    float fullTwipWidth() const { return m_fullTwipWidth; }
+    void setFullTwipWidth(float twips) { m_fullTwipWidth = twips; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -30,6 +38,7 @@ private:
     QColor m_border;
     QColor m_fillColor;
     float m_twipWidth = 0;
+    float m_fullTwipWidth = 0;
 };
 
 } // namespace ui

@@ -38,6 +38,9 @@ struct WidgetRow {
     const char* picture = nullptr;
     ShapeSpec shape{};
     int interval = 0;
+    // What a screen reader calls the widget; without it, a label or button
+    // is called by its caption. A named label reads its caption as its value.
+    const char16_t* accessibleName = nullptr;
 };
 
 // Front to back: a row is drawn over every row after it.
