@@ -1,20 +1,340 @@
 #include "sound/systemaudio.h"
 
+#include "sound/sounddata.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QMediaDevices>
+#include <QMutex>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
 namespace sound {
 
 namespace {
-// Placeholder until the real backend lands: plays nothing.
-class SilentDevice final : public AudioDevice {
+
+// Every strike gets a stream of its own: closing the old one silences it at
+// once, and a new stream is mixed in at the very next moment, where one kept
+// open would first play out what it has queued (some 20 ms). Measured at a
+// PulseAudio null sink: about 12 ms from play() to the sound, lead-in
+// included, against 16-19 ms.
+//
+// The stream is topped up every 5 ms from a thread of its own, so a busy GUI
+// thread cannot starve it.
+constexpr int kFeedMs = 5;
+// Asked of the server before each start; PulseAudio grants about 3/4 of it.
+// A new stream sounds as soon with a long buffer as with a short one, so it
+// is generous: a feed may come some 40 ms late before the stream runs dry.
+constexpr int kBufferMs = 60;
+// A new stream loses its first few milliseconds (up to 8 measured): it starts
+// with this much silence so that the sound itself is heard whole.
+constexpr int kLeadInMs = 10;
+// After the sound, silence keeps the stream going until what is queued in the
+// server has surely been played; then it is closed, as an open stream costs
+// CPU even when silent.
+constexpr int kCloseAfterMs = 250;
+
+// One line at most per process, however many things fail how often: the game
+// is fully playable without sound.
+std::atomic_bool g_warned{false};
+
+void warnOnce(const QString& what)
+{
+    if (!g_warned.exchange(true))
+        qWarning("sound: %s; playing without sound", qUtf8Printable(what));
+}
+
+// Qt Multimedia explains a missing server in its own words; while we probe,
+// its messages on this thread are dropped and our single line says it instead.
+// Other threads' messages go on to the handler that was there before.
+class QuietMultimedia {
 public:
-    bool open(const QString&) override { return false; }
-    void rewind() override {}
-    void play() override {}
+    QuietMultimedia()
+    {
+        s_mutex.lock();
+        s_quietThread.store(QThread::currentThread());
+        s_previous.store(qInstallMessageHandler(&QuietMultimedia::handle));
+    }
+    ~QuietMultimedia()
+    {
+        qInstallMessageHandler(s_previous.exchange(nullptr));
+        s_quietThread.store(nullptr);
+        s_mutex.unlock();
+    }
+    QuietMultimedia(const QuietMultimedia&) = delete;
+    QuietMultimedia& operator=(const QuietMultimedia&) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type != QtFatalMsg && QThread::currentThread() == s_quietThread.load())
+            return;
+        if (const QtMessageHandler previous = s_previous.load())
+            previous(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
+    }
+
+    static inline QMutex s_mutex;
+    static inline std::atomic<QThread*> s_quietThread{nullptr};
+    static inline std::atomic<QtMessageHandler> s_previous{nullptr};
 };
+
+// Lives on the audio thread and owns everything that touches the stream.
+class Player : public QObject {
+public:
+    explicit Player(const QAudioDevice& device) : m_device(device) {}
+
+    void setSound(const Pcm& pcm)
+    {
+        m_playing = false;
+        if (m_sink && m_sink->format() != pcm.format) {
+            closeStream();
+            delete m_sink;
+            m_sink = nullptr;
+        }
+        m_sound = pcm;
+        m_pos = 0;
+        m_frameBytes = std::max(1, pcm.format.bytesPerFrame());
+        m_closeAfterBytes = pcm.format.bytesForDuration(qint64(kCloseAfterMs) * 1000);
+        m_zeros = QByteArray(
+            pcm.format.bytesForDuration(qint64(std::max(kBufferMs, kLeadInMs)) * 1000 * 2),
+            pcm.format.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0');
+    }
+
+    // Like the multimedia control: seeking stops what is playing.
+    void rewind()
+    {
+        m_playing = false;
+        m_pos = 0;
+    }
+
+    void play()
+    {
+        if (m_broken || m_pos >= m_sound.bytes.size())
+            return;
+        closeStream();
+        if (!openStream())
+            return;
+        m_playing = true;
+        // Now rather than at the next tick: up to 5 ms sooner.
+        feed();
+    }
+
+    void shutdown()
+    {
+        closeStream();
+        delete m_sink;
+        m_sink = nullptr;
+        delete m_timer;
+        m_timer = nullptr;
+    }
+
+private:
+    bool openStream()
+    {
+        if (!m_sink)
+            m_sink = new QAudioSink(m_device, m_sound.format, this);
+        // Qt replaces the buffer size by the granted one at every start, which
+        // would shrink it start after start.
+        m_sink->setBufferSize(m_sound.format.bytesForDuration(qint64(kBufferMs) * 1000));
+        QIODevice* io = nullptr;
+        {
+            QuietMultimedia quiet;
+            io = m_sink->start();
+        }
+        // An underrun of the stream before is no reason to give up.
+        if (!io || m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError) {
+            warnOnce(QStringLiteral("cannot open the audio output"));
+            m_broken = true;
+            m_sink->stop();
+            return false;
+        }
+        m_io = io;
+        m_silentBytes = 0;
+        m_leadInBytes = m_sound.format.bytesForDuration(qint64(kLeadInMs) * 1000);
+        if (!m_timer) {
+            m_timer = new QTimer(this);
+            m_timer->setTimerType(Qt::PreciseTimer);
+            m_timer->setInterval(kFeedMs);
+            connect(m_timer, &QTimer::timeout, this, &Player::feed);
+        }
+        m_timer->start();
+        return true;
+    }
+
+    void closeStream()
+    {
+        if (m_timer)
+            m_timer->stop();
+        if (m_io) {
+            m_io = nullptr;
+            m_sink->stop();
+        }
+    }
+
+    // Keeps the stream full so that it never runs dry: the lead-in, the sound
+    // while it lasts, then silence until it is closed.
+    void feed()
+    {
+        if (!m_io)
+            return;
+        if (m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError) {
+            warnOnce(QStringLiteral("the audio output failed"));
+            m_broken = true;
+            m_playing = false;
+            closeStream();
+            return;
+        }
+        qint64 free = m_sink->bytesFree();
+        free -= free % m_frameBytes;
+        if (m_leadInBytes > 0 && free > 0) {
+            const qint64 put = m_io->write(m_zeros.constData(), std::min(free, m_leadInBytes));
+            if (put > 0) {
+                m_leadInBytes -= put;
+                free -= put;
+            }
+        }
+        if (m_playing && m_leadInBytes <= 0) {
+            m_silentBytes = 0;
+            const qint64 n = std::min<qint64>(free, m_sound.bytes.size() - m_pos);
+            const qint64 put = n > 0 ? m_io->write(m_sound.bytes.constData() + m_pos, n) : 0;
+            if (put > 0) {
+                m_pos += put;
+                free -= put;
+            }
+            if (m_pos >= m_sound.bytes.size())
+                m_playing = false;
+        }
+        if (m_playing)
+            return;
+        if (m_silentBytes >= m_closeAfterBytes) {
+            closeStream();
+            return;
+        }
+        const qint64 n = std::min<qint64>(free, m_zeros.size());
+        if (n > 0) {
+            const qint64 put = m_io->write(m_zeros.constData(), n);
+            if (put > 0)
+                m_silentBytes += put;
+        }
+    }
+
+    QAudioDevice m_device;
+    Pcm m_sound;
+    qsizetype m_pos = 0;
+    bool m_playing = false;
+    bool m_broken = false;
+    int m_frameBytes = 1;
+    qint64 m_closeAfterBytes = 0;
+    qint64 m_silentBytes = 0;
+    qint64 m_leadInBytes = 0;
+    QByteArray m_zeros;
+    QAudioSink* m_sink = nullptr;
+    QIODevice* m_io = nullptr;
+    QTimer* m_timer = nullptr;
+};
+
+// Decodes on the calling thread (a short file, once) and hands the samples to
+// the player's thread; rewind and play only post a message, so they return at
+// once and keep their order.
+class SystemAudioDevice final : public AudioDevice {
+public:
+    SystemAudioDevice() = default;
+    SystemAudioDevice(const SystemAudioDevice&) = delete;
+    SystemAudioDevice& operator=(const SystemAudioDevice&) = delete;
+    ~SystemAudioDevice() override { stopPlayer(); }
+
+    bool open(const QString& path) override
+    {
+        m_ready = false;
+        QString why;
+        const std::optional<DecodedSound> decoded = decodeWaveFile(path, &why);
+        if (!decoded) {
+            warnOnce(QStringLiteral("cannot play %1: %2").arg(path, why));
+            return false;
+        }
+        QAudioDevice device;
+        {
+            QuietMultimedia quiet;
+            device = QMediaDevices::defaultAudioOutput();
+        }
+        if (device.isNull()) {
+            warnOnce(QStringLiteral("no audio output"));
+            return false;
+        }
+        const Pcm pcm = convertSound(*decoded, outputFormatFor(*decoded, device));
+        if (pcm.bytes.isEmpty()) {
+            warnOnce(QStringLiteral("cannot play %1: no samples").arg(path));
+            return false;
+        }
+        if (!m_player || m_device != device)
+            startPlayer(device);
+        QMetaObject::invokeMethod(
+            m_player, [player = m_player, pcm] { player->setSound(pcm); }, Qt::QueuedConnection);
+        m_ready = true;
+        return true;
+    }
+
+    void rewind() override
+    {
+        if (m_ready)
+            QMetaObject::invokeMethod(
+                m_player, [player = m_player] { player->rewind(); }, Qt::QueuedConnection);
+    }
+
+    void play() override
+    {
+        if (m_ready)
+            QMetaObject::invokeMethod(
+                m_player, [player = m_player] { player->play(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void startPlayer(const QAudioDevice& device)
+    {
+        stopPlayer();
+        m_device = device;
+        m_thread = new QThread;
+        m_thread->setObjectName(QStringLiteral("sound"));
+        m_player = new Player(device);
+        m_player->moveToThread(m_thread);
+        // Where the platform lets a process raise a thread (not Linux's
+        // default policy), the feeder goes ahead of a busy GUI.
+        m_thread->start(QThread::TimeCriticalPriority);
+    }
+
+    void stopPlayer()
+    {
+        if (!m_player)
+            return;
+        // The stream and its timer belong to the audio thread: close them
+        // there, then the thread can end and the rest goes from here.
+        QMetaObject::invokeMethod(
+            m_player, [player = m_player] { player->shutdown(); }, Qt::BlockingQueuedConnection);
+        m_thread->quit();
+        m_thread->wait();
+        delete m_player;
+        m_player = nullptr;
+        delete m_thread;
+        m_thread = nullptr;
+        m_ready = false;
+    }
+
+    QAudioDevice m_device;
+    QThread* m_thread = nullptr;
+    Player* m_player = nullptr;
+    bool m_ready = false;
+};
+
 } // namespace
 
 std::unique_ptr<AudioDevice> makeSystemAudioDevice()
 {
-    return std::make_unique<SilentDevice>();
+    return std::make_unique<SystemAudioDevice>();
 }
 
 } // namespace sound

@@ -1,0 +1,644 @@
+// Measures the strike sound at the output: the delay from a strike to its
+// first sample, whether a restart cuts the old sound cleanly, dropouts, whether
+// the end is heard, and the CPU the process spends while no sound plays.
+//
+// Run it through run_bench.sh, which provides a private PulseAudio with a null
+// sink. Linux only (it starts parec and reads getrusage); the game's sound code
+// is not.
+//
+// How times are matched: parec records the sink's monitor with a 5 ms latency
+// into a pipe, and a thread notes the steady clock after each read together
+// with the number of samples read so far. The null sink mixes its output a
+// block (5 ms, set by that latency and read back from pactl) at a time, and a
+// block reaches the monitor at once, just as its place in the output begins.
+// So for each read, arrival - count / rate + block bounds the clock time of
+// sample 0 from above, and the tightest reads (within 0.1 ms of each other
+// over a run) mark the output's timeline: a straight line under them, as the
+// sink's clock runs some 190 ppm fast (it rounds each block down to whole
+// microseconds). Sample n is heard at that line's value for n, and a strike's
+// delay is that time for its first sample minus the clock just before the
+// strike (play(), or QTest's press on the window). The line's spread is
+// printed as a check.
+//
+// The sound is white noise from a fixed seed: every stretch of 32 samples
+// identifies its place in the file, so the analysis follows the recording
+// sample by sample and tells onsets (file offset 0), continuations, restarts,
+// gaps and mixtures apart. The null sink and the monitor pass 16-bit mono at
+// full volume through unchanged, so the samples match exactly.
+
+#include "sound/mmcontrol.h"
+#include "sound/systemaudio.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRate = 44100;
+
+double seconds(Clock::time_point t)
+{
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+// --- the test sound --------------------------------------------------------
+
+std::vector<qint16> makeNoise(int ms)
+{
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<int> value(-20000, 20000);
+    std::vector<qint16> samples(size_t(kRate) * ms / 1000);
+    for (auto& s : samples) {
+        int v = value(random);
+        // No zeros: a zero in the recording then always means silence.
+        if (std::abs(v) < 200)
+            v = v < 0 ? -200 : 200;
+        s = qint16(v);
+    }
+    return samples;
+}
+
+bool writeWav(const QString& path, const std::vector<qint16>& samples)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    auto u32 = [&](quint32 v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](quint16 v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto dataBytes = quint32(samples.size() * 2);
+    f.write("RIFF");
+    u32(36 + dataBytes);
+    f.write("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    f.write("data");
+    u32(dataBytes);
+    f.write(reinterpret_cast<const char*>(samples.data()), qint64(dataBytes));
+    return f.error() == QFile::NoError;
+}
+
+// --- the recorder ------------------------------------------------------------
+
+class Recorder {
+public:
+    bool start(const QByteArray& source)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const QByteArray device = "--device=" + source;
+        const QByteArray rate = "--rate=" + QByteArray::number(kRate);
+        const char* argv[] = {
+            "parec",        device.constData(), "--format=s16le", rate.constData(),
+            "--channels=1", "--latency-msec=5", "--raw",          nullptr};
+        const int rc = posix_spawnp(&m_pid, "parec", &actions, nullptr,
+                                    const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            return false;
+        }
+        m_fd = fds[0];
+        m_thread = std::thread([this] { readLoop(); });
+        return true;
+    }
+
+    void stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = -1;
+    }
+
+    ~Recorder() { stop(); }
+
+    size_t sampleCount()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_samples.size();
+    }
+
+    // Clock time of sample n: a line under the earliest arrivals, see the top.
+    struct Timeline {
+        double origin = 0; // clock time of sample 0
+        double slope = 0;  // seconds per sample beyond 1 / rate
+        double spread = 0; // how far the earliest arrivals stray from the line, s
+        double at(size_t n) const { return origin + double(n) * (1.0 / kRate + slope); }
+    };
+
+    Timeline timeline()
+    {
+        std::lock_guard lock(m_mutex);
+        // The earliest arrival in each quarter second...
+        std::vector<std::pair<double, double>> floor; // (sample count, arrival - count / rate)
+        for (const auto& [time, count] : m_reads) {
+            const double offset = time - double(count) / kRate;
+            if (floor.empty() || double(count) - floor.back().first > kRate / 4.0)
+                floor.emplace_back(double(count), offset);
+            else if (offset < floor.back().second)
+                floor.back() = {double(count), offset};
+        }
+        // ...and a straight line through them, lowered until it is under all.
+        Timeline line;
+        if (floor.size() < 2) {
+            line.origin = floor.empty() ? 0 : floor.front().second;
+            return line;
+        }
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (const auto& [x, y] : floor) {
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+        }
+        const auto n = double(floor.size());
+        line.slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        double low = INFINITY, high = -INFINITY;
+        for (const auto& [x, y] : floor) {
+            const double residual = y - line.slope * x;
+            low = std::min(low, residual);
+            high = std::max(high, residual);
+        }
+        line.origin = low;
+        line.spread = high - low;
+        return line;
+    }
+
+    std::vector<qint16> samples()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_samples;
+    }
+
+private:
+    void readLoop()
+    {
+        std::vector<char> buffer(16384);
+        bool odd = false;
+        char carry = 0;
+        for (;;) {
+            const ssize_t n = read(m_fd, buffer.data(), buffer.size());
+            const double now = seconds(Clock::now());
+            if (n <= 0)
+                return;
+            std::lock_guard lock(m_mutex);
+            for (ssize_t i = 0; i < n; ++i) {
+                if (odd) {
+                    const auto lo = quint8(carry);
+                    const auto hi = quint8(buffer[size_t(i)]);
+                    m_samples.push_back(qint16(quint16(lo | (hi << 8))));
+                } else {
+                    carry = buffer[size_t(i)];
+                }
+                odd = !odd;
+            }
+            m_reads.emplace_back(now, m_samples.size());
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<qint16> m_samples;
+    std::vector<std::pair<double, size_t>> m_reads;
+};
+
+// --- analysis ----------------------------------------------------------------
+
+// A stretch of the recording that matches the file sample for sample.
+struct Segment {
+    size_t at;     // index in the recording
+    size_t offset; // index in the file
+    size_t length;
+};
+
+constexpr int kTolerance = 2;
+constexpr size_t kWindow = 32;
+
+bool same(qint16 a, qint16 b)
+{
+    return std::abs(int(a) - int(b)) <= kTolerance;
+}
+
+// Where in the file the recording at `at` comes from, or SIZE_MAX.
+size_t locate(const std::vector<qint16>& rec, size_t at, const std::vector<qint16>& file)
+{
+    if (at + kWindow > rec.size() || file.size() < kWindow)
+        return SIZE_MAX;
+    for (size_t j = 0; j + kWindow <= file.size(); ++j) {
+        size_t k = 0;
+        while (k < kWindow && same(rec[at + k], file[j + k]))
+            ++k;
+        if (k == kWindow)
+            return j;
+    }
+    return SIZE_MAX;
+}
+
+struct Analysis {
+    std::vector<Segment> segments;
+    size_t unmatched = 0; // sound samples that are not the file: mixed or garbled
+};
+
+Analysis analyse(const std::vector<qint16>& rec, const std::vector<qint16>& file)
+{
+    Analysis result;
+    size_t n = 0;
+    while (n < rec.size()) {
+        if (rec[n] == 0) {
+            ++n;
+            continue;
+        }
+        const size_t j = locate(rec, n, file);
+        if (j == SIZE_MAX) {
+            ++result.unmatched;
+            ++n;
+            continue;
+        }
+        Segment s{n, j, 0};
+        while (n < rec.size() && s.offset + s.length < file.size() &&
+               same(rec[n], file[s.offset + s.length])) {
+            ++n;
+            ++s.length;
+        }
+        result.segments.push_back(s);
+    }
+    return result;
+}
+
+// --- the scenarios -------------------------------------------------------------
+
+struct Strike {
+    QString scenario;
+    double time;   // clock time just before the strike
+    double callMs; // how long the call took on the GUI thread
+};
+
+// Stands in for a form that plays the sound when pressed.
+class Target : public QWidget {
+public:
+    explicit Target(sound::MMControl& control) : m_control(control) {}
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        m_control.setCommand(QStringLiteral("prev"));
+        m_control.setCommand(QStringLiteral("play"));
+    }
+
+private:
+    sound::MMControl& m_control;
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The null sink mixes a block ahead of its clock; a sample's place in the
+// output is that much after its arrival at the monitor.
+double sinkBlockSeconds()
+{
+    FILE* p = popen("pactl list sinks", "r");
+    if (!p)
+        return 0;
+    char line[512];
+    double usec = 0;
+    while (std::fgets(line, sizeof line, p)) {
+        if (const char* c = std::strstr(line, "configured ")) {
+            usec = std::atof(c + std::strlen("configured "));
+            break;
+        }
+    }
+    pclose(p);
+    return usec / 1e6;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void busyFor(int ms)
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < until) {
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Strike sound latency at the null sink"));
+    parser.addHelpOption();
+    QCommandLineOption roundsOption(QStringLiteral("rounds"),
+                                    QStringLiteral("Strikes per scenario (default 6)."),
+                                    QStringLiteral("n"), QStringLiteral("6"));
+    QCommandLineOption silenceOption(QStringLiteral("silence"),
+                                     QStringLiteral("Seconds of silence for the CPU figure."),
+                                     QStringLiteral("s"), QStringLiteral("10"));
+    QCommandLineOption lengthOption(QStringLiteral("length"),
+                                    QStringLiteral("Length of the test sound in ms."),
+                                    QStringLiteral("ms"), QStringLiteral("200"));
+    QCommandLineOption traceOption(QStringLiteral("trace"),
+                                   QStringLiteral("Also list every strike and every piece heard."));
+    parser.addOptions({roundsOption, silenceOption, lengthOption, traceOption});
+    parser.process(app);
+    const int rounds = std::max(1, parser.value(roundsOption).toInt());
+    const int silenceSeconds = std::max(1, parser.value(silenceOption).toInt());
+    const int lengthMs = std::clamp(parser.value(lengthOption).toInt(), 50, 2000);
+
+    const QByteArray sink = qgetenv("WITH_PULSE_SINK");
+    if (sink.isEmpty()) {
+        std::fprintf(stderr, "run this through run_bench.sh (needs WITH_PULSE_SINK)\n");
+        return 2;
+    }
+
+    QTemporaryDir dir;
+    const std::vector<qint16> file = makeNoise(lengthMs);
+    if (!dir.isValid() || !writeWav(dir.filePath(QStringLiteral("guha.wav")), file) ||
+        !QDir::setCurrent(dir.path())) {
+        std::fprintf(stderr, "cannot write the test sound\n");
+        return 2;
+    }
+
+    Recorder recorder;
+    if (!recorder.start(sink + ".monitor")) {
+        std::fprintf(stderr, "cannot start parec\n");
+        return 2;
+    }
+    // A new recording drops its first seconds.
+    QTest::qWait(2500);
+    if (recorder.sampleCount() == 0) {
+        std::fprintf(stderr, "the recorder gets nothing\n");
+        return 2;
+    }
+
+    sound::MMControl control(sound::makeSystemAudioDevice());
+    control.setFileName(QStringLiteral("guha.wav"));
+    control.setCommand(QStringLiteral("open"));
+    QTest::qWait(300);
+
+    Target target(control);
+    target.resize(200, 200);
+    target.show();
+    if (!QTest::qWaitForWindowExposed(&target))
+        std::fprintf(stderr, "note: window not exposed\n");
+
+    std::vector<Strike> strikes;
+    auto strike = [&](const QString& scenario, bool byMouse) {
+        const auto start = Clock::now();
+        if (byMouse) {
+            QTest::mousePress(target.windowHandle(), Qt::LeftButton, {}, QPoint(100, 100));
+        } else {
+            control.setCommand(QStringLiteral("prev"));
+            control.setCommand(QStringLiteral("play"));
+        }
+        const auto end = Clock::now();
+        strikes.push_back({scenario, seconds(start),
+                           std::chrono::duration<double, std::milli>(end - start).count()});
+        if (byMouse)
+            QTest::mouseRelease(target.windowHandle(), Qt::LeftButton, {}, QPoint(100, 100));
+    };
+
+    std::mt19937 random(7);
+    auto jitter = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    const QString cold = QStringLiteral("from silence (stream closed)");
+    const QString warm = QStringLiteral("after a sound (stream open)");
+    const QString restart = QStringLiteral("restart while playing");
+    const QString mouse = QStringLiteral("restart by mouse press");
+    const QString busy = QStringLiteral("busy GUI after strike");
+
+    for (int i = 0; i < rounds; ++i) {
+        strike(cold, false);
+        QTest::qWait(lengthMs + 1600 + jitter(0, 100));
+    }
+    for (int i = 0; i < rounds; ++i) {
+        strike(warm, false);
+        QTest::qWait(lengthMs + 150 + jitter(0, 100));
+    }
+    QTest::qWait(1600);
+    for (int i = 0; i < rounds * 2; ++i) {
+        strike(restart, false);
+        QTest::qWait(lengthMs * 2 / 5 + jitter(0, lengthMs / 3));
+    }
+    QTest::qWait(lengthMs + 300);
+    for (int i = 0; i < rounds; ++i) {
+        strike(mouse, true);
+        QTest::qWait(lengthMs * 2 / 5 + jitter(0, lengthMs / 3));
+    }
+    QTest::qWait(lengthMs + 300);
+    for (int i = 0; i < std::max(2, rounds / 2); ++i) {
+        strike(busy, false);
+        busyFor(lengthMs + 100);
+        QTest::qWait(200 + jitter(0, 100));
+    }
+    QTest::qWait(lengthMs + 500);
+
+    const double block = sinkBlockSeconds();
+    Recorder::Timeline timeline = recorder.timeline();
+    timeline.origin += block;
+    const double t0 = timeline.origin;
+    const std::vector<qint16> rec = recorder.samples();
+    recorder.stop();
+
+    // CPU: the recorder is gone, nothing plays; only the game's own threads count.
+    // A plain event loop: QTest::qWait would wake every few milliseconds itself.
+    QEventLoop idle;
+    QTimer::singleShot(silenceSeconds * 1000, Qt::PreciseTimer, &idle, &QEventLoop::quit);
+    const double cpuBefore = cpuSeconds();
+    idle.exec();
+    const double cpuPercent = (cpuSeconds() - cpuBefore) / silenceSeconds * 100;
+
+    // Each onset (a segment from the file's start) belongs to the earliest
+    // strike before it that has not been heard yet; a strike that is never
+    // heard thus shows as a long delay of the next ones, not as a good figure.
+    const Analysis analysis = analyse(rec, file);
+    const size_t headSlack = kRate / 1000 * 10; // a start that lost < 10 ms still counts
+    struct Heard {
+        double onset = NAN;
+        double latencyMs = NAN;
+        size_t headLost = 0;
+        size_t length = 0; // samples of this play heard, in order
+        size_t gaps = 0;   // silences inside the sound
+        size_t jumps = 0;  // places where it goes on from elsewhere in the file
+        double end = NAN;  // clock time just after its last sample
+    };
+    if (parser.isSet(traceOption)) {
+        for (const Strike& st : strikes)
+            std::printf("strike %.4f %.6f %s\n", st.time - t0, st.time, qPrintable(st.scenario));
+        for (const Segment& seg : analysis.segments)
+            std::printf("segment at %.4f offset %zu length %zu\n", timeline.at(seg.at) - t0,
+                        seg.offset, seg.length);
+    }
+    std::vector<Heard> heard(strikes.size());
+    size_t next = 0;
+    size_t strayOnsets = 0;
+    for (size_t s = 0; s < analysis.segments.size(); ++s) {
+        const Segment& seg = analysis.segments[s];
+        const double when = timeline.at(seg.at);
+        if (seg.offset < headSlack) {
+            if (next < strikes.size() && strikes[next].time <= when) {
+                Heard& h = heard[next++];
+                h.onset = when;
+                h.latencyMs = (when - strikes[next - 1].time) * 1000;
+                h.headLost = seg.offset;
+                h.length = seg.length;
+                h.end = timeline.at(seg.at + seg.length);
+            } else {
+                ++strayOnsets;
+            }
+        } else if (next > 0) {
+            Heard& h = heard[next - 1];
+            const Segment& prev = analysis.segments[s - 1];
+            if (seg.at > prev.at + prev.length)
+                ++h.gaps;
+            else
+                ++h.jumps;
+            h.length += seg.length;
+            h.end = timeline.at(seg.at + seg.length);
+        }
+    }
+
+    std::printf("\nStrike sound at the null sink (%d Hz mono, %d ms noise burst)\n", kRate,
+                lengthMs);
+    std::printf("null sink block: %.2f ms (added to the arrival times)\n", block * 1000);
+    std::printf("recording clock: %+.0f ppm against the steady clock, earliest arrivals within "
+                "%.2f ms of a line\n\n",
+                timeline.slope * kRate * 1e6, timeline.spread * 1000);
+    std::printf("%-30s %3s %5s %7s %7s %7s %7s %7s %5s %5s %5s %8s\n", "scenario", "n", "heard",
+                "median", "worst", "best", "cut", "gap", "gaps", "jumps", "short", "call max");
+    std::printf("%-30s %3s %5s %7s %7s %7s %7s %7s %5s %5s %5s %8s\n", "", "", "", "ms", "ms", "ms",
+                "ms", "ms", "", "", "", "ms");
+    size_t totalGaps = 0;
+    size_t totalJumps = 0;
+    size_t lost = 0;
+    for (const QString& scenario : {cold, warm, restart, mouse, busy}) {
+        std::vector<double> latencies, cuts, silences;
+        size_t n = 0, gaps = 0, jumps = 0, shortEnds = 0;
+        double callMax = 0;
+        for (size_t i = 0; i < strikes.size(); ++i) {
+            if (strikes[i].scenario != scenario)
+                continue;
+            ++n;
+            callMax = std::max(callMax, strikes[i].callMs);
+            if (std::isnan(heard[i].latencyMs)) {
+                ++lost;
+                continue;
+            }
+            latencies.push_back(heard[i].latencyMs);
+            // A restart: when the old sound stopped, and the silence before the new one.
+            if (i > 0 && !std::isnan(heard[i - 1].end) &&
+                heard[i - 1].headLost + heard[i - 1].length < file.size()) {
+                cuts.push_back((heard[i - 1].end - strikes[i].time) * 1000);
+                silences.push_back((heard[i].onset - heard[i - 1].end) * 1000);
+            }
+            gaps += heard[i].gaps;
+            jumps += heard[i].jumps;
+            // Heard to its end, unless the next strike came first.
+            const double end = heard[i].onset + double(file.size()) / kRate;
+            const bool cutByNext = i + 1 < strikes.size() && !std::isnan(heard[i + 1].onset) &&
+                                   heard[i + 1].onset < end;
+            if (!cutByNext && heard[i].headLost + heard[i].length < file.size())
+                ++shortEnds;
+        }
+        totalGaps += gaps;
+        totalJumps += jumps;
+        const auto [lo, hi] = std::minmax_element(latencies.begin(), latencies.end());
+        std::printf("%-30s %3zu %5zu %7.1f %7.1f %7.1f %7.1f %7.1f %5zu %5zu %5zu %8.3f\n",
+                    qPrintable(scenario), n, latencies.size(), median(latencies),
+                    latencies.empty() ? NAN : *hi, latencies.empty() ? NAN : *lo, median(cuts),
+                    median(silences), gaps, jumps, shortEnds, callMax);
+    }
+
+    std::printf("\nmedian/worst/best: from the strike to its first sample at the sink\n"
+                "cut: from a restarting strike to the old sound's last sample; gap: silence "
+                "between the two\n"
+                "gaps, jumps: breaks inside a sound; short: sounds not heard to their end "
+                "though nothing cut them\n"
+                "call max: longest time the strike took on the GUI thread\n");
+
+    std::vector<double> all;
+    size_t maxHeadLost = 0;
+    for (const Heard& h : heard) {
+        if (!std::isnan(h.latencyMs))
+            all.push_back(h.latencyMs);
+        maxHeadLost = std::max(maxHeadLost, h.headLost);
+    }
+    const Heard& last = heard.back();
+    std::printf("\nall strikes: median %.1f ms, worst %.1f ms; strikes not heard: %zu\n",
+                median(all), all.empty() ? NAN : *std::max_element(all.begin(), all.end()), lost);
+    std::printf("start of the sound lost: at most %zu samples (%.1f ms)\n", maxHeadLost,
+                double(maxHeadLost) * 1000.0 / kRate);
+    std::printf("last sound: %zu of %zu samples heard (%.1f of %.1f ms)\n",
+                last.headLost + last.length, file.size(),
+                double(last.headLost + last.length) * 1000.0 / kRate,
+                double(file.size()) * 1000.0 / kRate);
+    std::printf("samples that are not the file (mixed or garbled): %zu\n", analysis.unmatched);
+    std::printf("dropouts: %zu gaps and %zu jumps inside a sound; onsets with no strike: %zu\n",
+                totalGaps, totalJumps, strayOnsets);
+    std::printf("CPU while silent: %.3f %% of a core over %d s\n", cpuPercent, silenceSeconds);
+    return 0;
+}
