@@ -1,6 +1,7 @@
 // How exactly the game's four timers keep time: the real window with its real
 // timers, a stage started through the Start button, and for every tick its
-// offset from k * Interval after Start.
+// offset from k * Interval after Start. Beside them, as the reference, a bare
+// precise QTimer of 500 ms in the same event loop, from the same moment.
 //
 //   bench_timers [seconds]      (default 60)
 
@@ -45,8 +46,16 @@ int main(int argc, char* argv[])
     game::SystemRandom random;
     ui::Form1 form(std::make_unique<NoSound>());
     ui::Timer* timers[] = {&form.Timer1(), &form.Timer2(), &form.Timer3(), &form.Timer4()};
-    std::vector<double> offsets[4];
+    std::vector<double> offsets[5];
     QElapsedTimer clock;
+    QTimer plain;
+    plain.setTimerType(Qt::PreciseTimer);
+    plain.setInterval(500);
+    double plainStart = 0;
+    QObject::connect(&plain, &QTimer::timeout, &form, [&] {
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6 - plainStart;
+        offsets[4].push_back(ms - static_cast<double>(offsets[4].size() + 1) * 500);
+    });
 
     // Connected before the game's handlers, so each tick is stamped on arrival.
     for (int n = 0; n < 4; ++n) {
@@ -64,6 +73,8 @@ int main(int argc, char* argv[])
     QTimer::singleShot(200, Qt::PreciseTimer, &form, [&] {
         clock.start();
         form.Command1().click();
+        plainStart = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        plain.start();
     });
     QTimer::singleShot(200 + seconds * 1000 + 50, Qt::PreciseTimer, &app, &QApplication::quit);
     app.exec();
@@ -72,16 +83,18 @@ int main(int argc, char* argv[])
                 seconds);
     std::printf("%-7s %8s %6s %9s %9s %9s %11s %11s\n", "timer", "interval", "ticks", "earliest",
                 "median", "latest", "first 10%", "last 10%");
-    for (int n = 0; n < 4; ++n) {
+    for (int n = 0; n < 5; ++n) {
         const std::vector<double>& v = offsets[n];
         const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
         const size_t tenth = std::max<size_t>(1, v.size() / 10);
         const double head = median({v.begin(), v.begin() + std::min(tenth, v.size())});
         const double tail = median({v.end() - std::min(tenth, v.size()), v.end()});
-        std::printf("Timer%-2d %8d %6zu %+9.3f %+9.3f %+9.3f %+11.3f %+11.3f\n", n + 1,
-                    timers[n]->interval(), v.size(), v.empty() ? 0 : *lo, median(v),
-                    v.empty() ? 0 : *hi, head, tail);
+        const QByteArray name = n < 4 ? "Timer" + QByteArray::number(n + 1) : "plain";
+        std::printf("%-7s %8d %6zu %+9.3f %+9.3f %+9.3f %+11.3f %+11.3f\n", name.constData(),
+                    n < 4 ? timers[n]->interval() : plain.interval(), v.size(), v.empty() ? 0 : *lo,
+                    median(v), v.empty() ? 0 : *hi, head, tail);
     }
-    std::printf("growth: the median offset of the last tenth of ticks against the first.\n");
+    std::printf("growth: the median offset of the last tenth of ticks against the first.\n"
+                "plain: a bare precise QTimer of 500 ms in the same event loop, the reference.\n");
     return 0;
 }

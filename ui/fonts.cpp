@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 #include <cmath>
 
@@ -28,15 +29,36 @@ QString latinAlias(const QString& family)
     return {};
 }
 
+bool isInstalled(const QString& family)
+{
+    // Asking the database about each name is slower than listing it once.
+    static const QStringList installed = [] {
+        QStringList names;
+        for (const QString& name : QFontDatabase::families())
+            names << name.section(QStringLiteral(" ["), 0, 0); // "Family [Foundry]"
+        return names;
+    }();
+    return installed.contains(family, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QFont japaneseFont(const QString& family, double points, bool bold, bool italic)
 {
-    QStringList families{family};
+    QStringList wanted{family};
     if (const QString alias = latinAlias(family); !alias.isEmpty())
-        families << alias;
-    families << QStringLiteral("IPAPGothic") << QStringLiteral("IPAGothic")
-             << QStringLiteral("Noto Sans CJK JP") << QStringLiteral("Noto Sans JP");
+        wanted << alias;
+    wanted << QStringLiteral("IPAPGothic") << QStringLiteral("IPAGothic")
+           << QStringLiteral("Noto Sans CJK JP") << QStringLiteral("Noto Sans JP");
+    // Only the names this machine has: for each missing first name Qt would
+    // work out a separate fallback list with fontconfig, a tenth of start-up.
+    QStringList families;
+    for (const QString& name : std::as_const(wanted)) {
+        if (isInstalled(name))
+            families << name;
+    }
+    if (families.isEmpty())
+        families = wanted;
     QFont font;
     font.setFamilies(families);
     // The layout is in pixels at 96 dpi, so the text must be too, whatever

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds in Release and runs every benchmark, each beside its reference in the
+# same run, then prints one table. Not part of the test suite.
+#   ./bench.sh                  about 4 minutes
+#   BENCH_QUICK=1 ./bench.sh    10 s instead of 60 s runs, fewer samples
+# Every benchmark's own output is kept in build-release/bench-results/.
+source "$(dirname "$0")/tools/setup.sh"
+need_packages build run bench
+build="$KAKUTA_ROOT/build-release"
+# Without the test suite: only what the benchmarks run is built.
+build_into "$build" -DCMAKE_BUILD_TYPE=Release -DKAKUTA_BUILD_TESTS=OFF
+
+results="$build/bench-results"
+rm -rf "$results"
+mkdir -p "$results"
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/kakuta-bench.XXXXXX")
+trap 'rm -rf "$runtime"' EXIT
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR=$runtime
+with_pulse="$KAKUTA_ROOT/tests/sound/with_pulse.sh"
+bin="$build/bench"
+
+if [ "${BENCH_QUICK:-0}" = 1 ]; then
+    long=10 samples=500 runs=4 growth=(--quick) sound=(--rounds 2 --silence 3)
+else
+    long=60 samples=2000 runs=15 growth=() sound=()
+fi
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+say() { echo "== $*" >&2; }
+
+# First, one at a time: the runs that time things.
+say "event to pixels"
+(cd "$build/app" && QT_QPA_PLATFORM=offscreen "$with_pulse" --no-record -- \
+    "$bin/bench_pixels" --samples "$samples") >"$results/pixels.txt" 2>"$results/pixels.log" ||
+    (cd "$build/app" && QT_QPA_PLATFORM=offscreen "$bin/bench_pixels" --samples "$samples" \
+        --no-sound) >"$results/pixels.txt" 2>>"$results/pixels.log" || true
+
+say "growth over 10, 100 and 1000 stages"
+QT_QPA_PLATFORM=offscreen "$bin/bench_growth" "${growth[@]}" >"$results/growth.txt" \
+    2>"$results/growth.log" || true
+
+say "start-up, $runs runs each"
+if [ -x "$bin/bench_startup_probe" ]; then
+    "$with_pulse" --no-record -- "$KAKUTA_ROOT/bench/startup.sh" "$runs" \
+        "$bin/bench_startup_probe" "$build/app/kakuta" "$bin/reference_window" \
+        >"$results/startup.txt" 2>"$results/startup.log" || true
+else
+    echo "bench_startup_probe not built (package libxcb-damage0-dev)" >"$results/startup.log"
+fi
+
+# The sound latency benchmark comes from bench/sound/; it is run if it is built.
+say "strike to sound"
+sound_bin=${BENCH_SOUND:-}
+for candidate in "$bin/sound/bench_sound" "$bin/bench_sound"; do
+    [ -z "$sound_bin" ] && [ -x "$candidate" ] && sound_bin=$candidate
+done
+if [ -n "$sound_bin" ]; then
+    "$KAKUTA_ROOT/bench/sound/run_bench.sh" "$sound_bin" "${sound[@]}" \
+        >"$results/sound.txt" 2>"$results/sound.log" || true
+else
+    echo "bench_sound is not built" >"$results/sound.log"
+fi
+
+# Then together: these wait most of the time, and an idle neighbour does not
+# move a timer or another process's CPU time.
+say "timers and idle cost, ${long} s together"
+QT_QPA_PLATFORM=offscreen "$bin/bench_timers" "$long" >"$results/timers.txt" \
+    2>"$results/timers.log" &
+timers=$!
+idle() { # NAME MODE PROGRAM [ARGS...]
+    local name=$1 mode=$2
+    shift 2
+    (cd "$(dirname "$1")" && "$with_pulse" --no-record -- "$KAKUTA_ROOT/bench/idle.sh" "$mode" \
+        "$long" "$@") >"$results/idle-$name.txt" 2>"$results/idle-$name.log"
+}
+# Started a second apart: X servers started at the same instant can collide.
+idle playing playing "$build/app/kakuta" &
+playing=$!
+sleep 1
+idle ready ready "$build/app/kakuta" &
+ready=$!
+sleep 1
+idle reference ready "$bin/reference_window" &
+reference=$!
+sleep 1
+idle reference-timers clicked "$bin/reference_window" --timers &
+reference_timers=$!
+wait $timers $playing $ready $reference $reference_timers || true
+
+source "$KAKUTA_ROOT/bench/table.sh"
+print_table | tee "$results/table.txt"

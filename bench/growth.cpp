@@ -1,0 +1,161 @@
+// Whether play gets slower the longer it goes on: 10, 100 and 1000 stages of
+// simulated play on a fresh window each, and the cost per event for each.
+//
+// A stage: Start, then the timers' ticks in the order a real clock gives them
+// (Timer1 every 500 ms, Timer4 1500, Timer3 2000, Timer2 9999), every hole
+// that comes up struck at once (press and release), and the life key when
+// life runs low, until 100 kills clear the stage.
+//   handlers: the window hidden, events emitted as the widgets emit them.
+//   painted:  the window shown, presses and releases sent through the QWindow
+//             and everything repainted after each event.
+//
+//   bench_growth [--quick]
+//   bench_growth --profile handlers|painted STAGES    one run, for a profiler
+
+#include "benchutil.h"
+#include "game/state.h"
+#include "game/wiring.h"
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QWindow>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Run {
+    double nsPerEvent = 0;
+    long events = 0;
+    long rssGrowthKb = 0;
+};
+
+long rssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+Run play(int stages, bool painted)
+{
+    bench::SeededRandom random(stages);
+    ui::Form1 form(std::make_unique<bench::NoSound>());
+    game::wireEvents(form, random);
+    QWindow* window = nullptr;
+    if (painted) {
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            qFatal("window not exposed");
+        window = form.windowHandle();
+    }
+    long events = 0;
+    auto settle = [&] {
+        ++events;
+        if (painted)
+            QCoreApplication::sendPostedEvents();
+    };
+    auto strike = [&](int i, bool down) {
+        if (painted) {
+            const QPoint at = form.abcd(i).geometry().center();
+            if (down)
+                QTest::mousePress(window, Qt::LeftButton, {}, at);
+            else
+                QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        } else if (down) {
+            emit form.abcd(i).mouseDown(Qt::LeftButton);
+        } else {
+            emit form.abcd(i).mouseUp(Qt::LeftButton);
+        }
+        settle();
+    };
+
+    const long rssBefore = rssKb();
+    QElapsedTimer clock;
+    clock.start();
+    for (int stage = 0; stage < stages; ++stage) {
+        emit form.Command1().clicked();
+        settle();
+        // The bench is the clock; real ticks would be extra, uncounted events.
+        for (ui::Timer* t : {&form.Timer1(), &form.Timer2(), &form.Timer3(), &form.Timer4()})
+            t->setEnabled(false);
+        for (long ms = 500; form.Command1().isHidden(); ms += 500) {
+            if (ms > 200000)
+                qFatal("stage %d does not end", stage);
+            emit form.Timer1().tick();
+            settle();
+            for (int i = 0; i < ui::Form1::kHoles; ++i) {
+                if (!form.abcd(i).isHidden()) {
+                    strike(i, true);
+                    strike(i, false);
+                }
+            }
+            if (ms % 1500 == 0) {
+                emit form.Timer4().tick();
+                settle();
+            }
+            if (ms % 2000 == 0) {
+                emit form.Timer3().tick();
+                settle();
+            }
+            if (ms / 9999 != (ms - 500) / 9999) {
+                emit form.Timer2().tick();
+                settle();
+            }
+            if (game::life(form) < 600) {
+                emit form.keyPress('s');
+                settle();
+            }
+            if (!form.Label1().isHidden() && form.Label1().caption() == game::kGameOver)
+                qFatal("game over in stage %d", stage);
+        }
+    }
+    const double ns = static_cast<double>(clock.nsecsElapsed());
+    return {ns / static_cast<double>(events), events, rssKb() - rssBefore};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--profile") == 0) {
+        const Run r = play(std::atoi(argv[3]), std::strcmp(argv[2], "painted") == 0);
+        std::printf("%ld events, %.0f ns per event\n", r.events, r.nsPerEvent);
+        return 0;
+    }
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    // Short runs are repeated so that each figure is a median of a similar
+    // amount of work.
+    const std::pair<int, int> plan[] = {{10, quick ? 5 : 15}, {100, quick ? 1 : 5}, {1000, 1}};
+
+    std::printf("cost per event over many stages (ns per event; median of repeats)\n");
+    std::printf("%-8s %9s %9s %9s %9s %13s\n", "stages", "events", "handlers", "painted", "repeats",
+                "RSS growth kB");
+    // Warm caches, fonts and the CPU's clock before the first figure.
+    play(100, false);
+    play(10, true);
+    for (const auto& [stages, repeats] : plan) {
+        std::vector<double> handlers, painted;
+        long events = 0, growth = 0;
+        for (int r = 0; r < repeats; ++r) {
+            const Run h = play(stages, false);
+            const Run p = play(stages, true);
+            handlers.push_back(h.nsPerEvent);
+            painted.push_back(p.nsPerEvent);
+            events = p.events;
+            growth = std::max(growth, p.rssGrowthKb);
+        }
+        std::printf("%-8d %9ld %9.0f %9.0f %9d %13ld\n", stages, events, bench::median(handlers),
+                    bench::median(painted), repeats, growth);
+    }
+    std::printf("flat = the same ns per event at 10, 100 and 1000 stages.\n");
+    return 0;
+}

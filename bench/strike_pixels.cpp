@@ -1,0 +1,194 @@
+// From an event to the pixels that show it: a press on a shown hole, a Timer1
+// tick that shows one, and the release that hides it, each delivered the way
+// the platform delivers it and followed by the repaint the event loop would do
+// next; the clock stops once the hole's pixels are copied out of the window's
+// backing store. Beside them, a full repaint of the game window and of the
+// reference window. Needs a raster platform (offscreen or xcb).
+//
+//   bench_pixels [--samples N] [--no-sound]
+//
+// Run it in a folder holding guha.wav, with a sound server, to include the
+// real sound backend's share of a strike.
+
+#include "benchutil.h"
+#include "game/handlers.h"
+#include "game/state.h"
+#include "game/wiring.h"
+#include "reference_window.h"
+#include "sound/systemaudio.h"
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWindow>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+// Picks the hole the bench asks for.
+class ChosenHole final : public game::RandomSource {
+public:
+    int hole = 0;
+    float next() override { return (static_cast<float>(hole) + 0.5f) / ui::Form1::kHoles; }
+};
+
+struct Series {
+    std::vector<double> us;
+    int verified = -1; // -1: nothing to check
+};
+
+void settle()
+{
+    // Long enough for anything queued to be painted.
+    QTest::qWait(30);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption samplesOption(QStringLiteral("samples"),
+                                     QStringLiteral("Samples of each event (default 2000)."),
+                                     QStringLiteral("n"), QStringLiteral("2000"));
+    QCommandLineOption noSoundOption(QStringLiteral("no-sound"),
+                                     QStringLiteral("Strike without the sound backend."));
+    parser.addOptions({samplesOption, noSoundOption});
+    parser.process(app);
+    const int samples = std::max(10, parser.value(samplesOption).toInt());
+    const bool sound = !parser.isSet(noSoundOption);
+
+    ChosenHole random;
+    ui::Form1 form(sound ? sound::makeSystemAudioDevice() : std::make_unique<bench::NoSound>());
+    game::wireEvents(form, random);
+    game::onFormLoad(form);
+    form.show();
+    bench::ReferenceWindow reference;
+    reference.move(500, 0);
+    reference.show();
+    if (!QTest::qWaitForWindowExposed(&form) || !QTest::qWaitForWindowExposed(&reference)) {
+        std::fprintf(stderr, "bench_pixels: windows not exposed\n");
+        return 2;
+    }
+    QWindow* window = form.windowHandle();
+    const QPoint start = form.Command1().geometry().center();
+    QTest::mouseClick(window, Qt::LeftButton, {}, start);
+    // The bench sends the ticks itself; real ones would land in the samples.
+    for (ui::Timer* t : {&form.Timer1(), &form.Timer2(), &form.Timer3(), &form.Timer4()})
+        t->setEnabled(false);
+    settle();
+    if (!form.Command1().isHidden()) {
+        std::fprintf(stderr, "bench_pixels: Start did not start the stage\n");
+        return 2;
+    }
+
+    const QImage* store = bench::backingStoreImage(form);
+    const QImage* referenceStore = bench::backingStoreImage(reference);
+    if (!store || !referenceStore) {
+        std::fprintf(stderr, "bench_pixels: needs a raster backing store (offscreen or xcb)\n");
+        return 2;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    auto timed = [&](const std::function<void()>& event, const QRect& rect) {
+        const qint64 t0 = clock.nsecsElapsed();
+        event();
+        QCoreApplication::sendPostedEvents();
+        const QImage pixels = store->copy(rect);
+        const qint64 t1 = clock.nsecsElapsed();
+        return std::pair{static_cast<double>(t1 - t0) / 1e3, pixels};
+    };
+    auto tick = [&](int i) {
+        random.hole = i;
+        emit form.Timer1().tick();
+        QCoreApplication::processEvents();
+    };
+    auto press = [&](int i) {
+        QTest::mousePress(window, Qt::LeftButton, {}, form.abcd(i).geometry().center());
+    };
+    auto release = [&](int i) {
+        QTest::mouseRelease(window, Qt::LeftButton, {}, form.abcd(i).geometry().center());
+    };
+
+    // What each hole looks like once everything has been painted: the timed
+    // copies must already match these.
+    std::map<int, QImage> hidden, shown, slashed;
+    for (int i = 0; i < ui::Form1::kHoles; ++i) {
+        const QRect r = form.abcd(i).geometry();
+        hidden[i] = store->copy(r);
+        tick(i);
+        settle();
+        shown[i] = store->copy(r);
+        press(i);
+        settle();
+        slashed[i] = store->copy(r);
+        release(i);
+        settle();
+        if (shown[i] == hidden[i] || slashed[i] == shown[i] || store->copy(r) != hidden[i]) {
+            std::fprintf(stderr, "bench_pixels: hole %d does not change as expected\n", i);
+            return 2;
+        }
+    }
+
+    Series ticks{{}, 0}, presses{{}, 0}, releases{{}, 0}, fullGame, fullReference;
+    auto add = [](Series& s, const std::pair<double, QImage>& sample, const QImage& expected) {
+        s.us.push_back(sample.first);
+        s.verified += sample.second == expected ? 1 : 0;
+    };
+    const int warmup = 50;
+    for (int n = -warmup; n < samples; ++n) {
+        const int i = (n + warmup) % ui::Form1::kHoles;
+        // Stay in the stage: 100 kills would clear it and cover the holes.
+        if (game::counterValue(form.Label3()) >= 90) {
+            form.Label3().setCaption(game::counterText(0));
+            QCoreApplication::processEvents();
+        }
+        const QRect r = form.abcd(i).geometry();
+        const auto t = timed([&] { tick(i); }, r);
+        const auto p = timed([&] { press(i); }, r);
+        const auto u = timed([&] { release(i); }, r);
+        const auto g = timed([&] { form.repaint(); }, form.rect());
+        const qint64 t0 = clock.nsecsElapsed();
+        reference.repaint();
+        const QImage all = referenceStore->copy();
+        const double referenceUs = static_cast<double>(clock.nsecsElapsed() - t0) / 1e3;
+        Q_UNUSED(all);
+        if (n < 0)
+            continue;
+        add(ticks, t, shown[i]);
+        add(presses, p, slashed[i]);
+        add(releases, u, hidden[i]);
+        fullGame.us.push_back(g.first);
+        fullReference.us.push_back(referenceUs);
+    }
+
+    std::printf("event to pixels, %s platform, %d samples each, sound %s (microseconds)\n",
+                qPrintable(QGuiApplication::platformName()), samples, sound ? "on" : "off");
+    std::printf("%-14s %9s %9s %9s %9s %9s\n", "event", "median", "p99", "worst", "frame",
+                "verified");
+    auto row = [&](const char* name, const Series& s) {
+        const QString verified = s.verified < 0
+                                     ? QStringLiteral("-")
+                                     : QStringLiteral("%1/%2").arg(s.verified).arg(s.us.size());
+        std::printf("%-14s %9.1f %9.1f %9.1f %9.1f %9s\n", name, bench::median(s.us),
+                    bench::percentile(s.us, 99), bench::percentile(s.us, 100), 1e6 / 60.0,
+                    qPrintable(verified));
+    };
+    row("press", presses);
+    row("tick", ticks);
+    row("release", releases);
+    row("repaint_game", fullGame);
+    row("repaint_ref", fullReference);
+    std::printf(
+        "press/tick/release: the hole's pixels in the backing store after delivery and "
+        "the repaint; verified = they already showed the settled result.\n"
+        "repaint_*: repaint() of the whole window, game and reference, and a copy of it.\n");
+    return 0;
+}
