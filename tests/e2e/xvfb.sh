@@ -27,22 +27,38 @@ e2e_tempdir() { # NAME: makes a folder removed at exit, sets E2E_DIR
 }
 
 start_xvfb() {
-    local dir
-    e2e_tempdir xvfb
-    dir=$E2E_DIR
-    # -displayfd lets the server pick a free display number and tell us.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
-    e2e_pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$dir/display" ] && break
-        sleep 0.05
+    local dir pid display
+    # -displayfd lets the server pick a free display number and tell us. A
+    # server is used only once a client has talked to it, and -noreset keeps
+    # it from resetting when that client leaves, which would cut off a client
+    # connecting meanwhile.
+    for _ in 1 2 3 4 5; do
+        e2e_tempdir xvfb
+        dir=$E2E_DIR
+        Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp \
+            3>"$dir/display" 2>"$dir/log" &
+        pid=$!
+        e2e_pids+=("$pid")
+        for _ in $(seq 100); do
+            [ -s "$dir/display" ] && break
+            sleep 0.05
+        done
+        display=":$(head -n1 "$dir/display" 2>/dev/null)"
+        if [ "$display" != ":" ] && kill -0 "$pid" 2>/dev/null &&
+            xdpyinfo -display "$display" >/dev/null 2>&1; then
+            export DISPLAY=$display
+            if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
+                export XDG_RUNTIME_DIR=$dir/runtime
+                mkdir -m 700 "$XDG_RUNTIME_DIR"
+            fi
+            return 0
+        fi
+        kill "$pid" 2>/dev/null
+        sleep 0.$((RANDOM % 5 + 1))
     done
-    [ -s "$dir/display" ] || { echo "Xvfb did not start:"; cat "$dir/log"; return 1; }
-    export DISPLAY=":$(head -n1 "$dir/display")"
-    if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
-        export XDG_RUNTIME_DIR=$dir/runtime
-        mkdir -m 700 "$XDG_RUNTIME_DIR"
-    fi
+    echo "Xvfb did not start:"
+    cat "$dir/log"
+    return 1
 }
 
 window_of() {
