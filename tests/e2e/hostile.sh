@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The real game started in a hostile place, one row of the table at a time:
+# it must show its window, count a kill when a hole is struck, take the life
+# key and a right click, and still be running after.
+#   hostile.sh KAKUTA GUHA_WAV ROW
+#   hostile.sh --rows             the table's rows
+set -euo pipefail
+here=$(dirname "$0")
+
+rows=(
+    as-shipped           # guha.wav beside it, a sound server
+    no-sound-server
+    wav-missing
+    wav-empty
+    wav-truncated
+    wav-random-bytes
+    wav-huge             # 4 GB, sparse
+    wav-folder
+    wav-unreadable
+    wav-fifo             # opening it would wait for a writer for ever
+    wav-endless          # a link to /dev/zero
+    wav-link-loop
+    no-japanese-font     # fontconfig knows DejaVu only
+    no-fonts-at-all
+    home-unwritable
+    folder-unwritable
+    folder-odd-name      # spaces, kana, quotes and a leading dash
+    folder-deleted       # the current folder is gone when the game starts
+    root-folder
+    c-locale
+    scaled-twice         # QT_SCALE_FACTOR=2
+)
+if [ "${1:-}" = --rows ]; then
+    printf '%s\n' "${rows[@]}"
+    exit 0
+fi
+kakuta=$(realpath "$1") wav=$(realpath "$2") row=$3
+
+source "$here/xvfb.sh"
+source "$here/drive.sh"
+start_display
+xvfb_log=$E2E_DIR/log
+
+e2e_tempdir "hostile-$row"
+work=$E2E_DIR
+play=$work/play
+mkdir -p "$play" "$work/home"
+cp "$wav" "$play/guha.wav"
+export HOME=$work/home
+unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
+# No sound server unless the row asks for one, whatever this machine runs.
+export PULSE_SERVER=unix:/nonexistent/kakuta-no-sound
+rounds=60  # of strikes at most, to see the kill counter change
+as_user=() # how to start the game when root would read or write anyway
+pulse=()
+game_env=() # for the game alone, not for the tools that look at it
+
+unprivileged() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    # Root reads and writes anything: play as nobody in files nobody owns.
+    local runtime=$work/runtime-nobody
+    mkdir -m 700 "$runtime"
+    chown nobody "$runtime"
+    export XDG_RUNTIME_DIR=$runtime
+    chmod 755 "$work"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+}
+
+fonts_conf() { # DIR...: a fontconfig set-up that knows only these folders
+    local dir
+    {
+        echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+        for dir in "$@"; do echo "<dir>$dir</dir>"; done
+        echo "<cachedir>$work/fontcache</cachedir></fontconfig>"
+    } >"$work/fonts.conf"
+    export FONTCONFIG_FILE=$work/fonts.conf
+}
+
+case $row in
+as-shipped)
+    [ -x "$here/../sound/with_pulse.sh" ] || { echo "SKIP: no with_pulse.sh"; exit 0; }
+    unset PULSE_SERVER
+    pulse=("$here/../sound/with_pulse.sh" --no-record --)
+    ;;
+no-sound-server) ;;
+wav-missing) rm "$play/guha.wav" ;;
+wav-empty) : >"$play/guha.wav" ;;
+wav-truncated) head -c 44 "$wav" >"$play/guha.wav" ;;
+wav-random-bytes)
+    /usr/bin/python3 -c 'import random, sys; random.seed(6); sys.stdout.buffer.write(bytes(random.randrange(256) for _ in range(40000)))' \
+        >"$play/guha.wav"
+    ;;
+wav-huge) truncate -s 4G "$play/guha.wav" ;;
+wav-folder) rm "$play/guha.wav" && mkdir "$play/guha.wav" ;;
+wav-unreadable) unprivileged && chmod 000 "$play/guha.wav" ;;
+wav-fifo) rm "$play/guha.wav" && mkfifo "$play/guha.wav" ;;
+wav-endless) ln -sf /dev/zero "$play/guha.wav" ;;
+wav-link-loop) rm "$play/guha.wav" && ln -s guha.wav "$play/guha.wav" ;;
+no-japanese-font) fonts_conf /usr/share/fonts/truetype/dejavu ;;
+no-fonts-at-all)
+    mkdir "$work/nofonts" && fonts_conf "$work/nofonts"
+    rounds=600 # every digit is the same empty box: the counter changes at 10
+    ;;
+home-unwritable) unprivileged && chmod 555 "$HOME" ;;
+folder-unwritable) unprivileged && chmod 555 "$play" ;;
+folder-odd-name)
+    odd="$work/-角太 の\"穴' \$HOME"
+    mv "$play" "$odd"
+    play=$odd
+    ;;
+folder-deleted) export E2E_REMOVE_FOLDER=1 ;;
+root-folder) play=/ ;;
+c-locale) game_env=(LANG=C LC_ALL=C) ;;
+scaled-twice) export QT_SCALE_FACTOR=2 SCALE=2 ;;
+*) echo "unknown row $row"; exit 2 ;;
+esac
+
+fail() {
+    echo "FAIL ($row): $*"
+    if ! kill -0 "$game" 2>/dev/null; then
+        wait "$game" && echo "the game ended with 0" || echo "the game ended with $?"
+    fi
+    echo "--- the game said:"
+    cat "$work/stderr" 2>/dev/null || true
+    echo "--- the X server ($DISPLAY) said:"
+    cat "$xvfb_log"
+    exit 1
+}
+
+# A shell goes to the folder first, as the user who plays, and may take the
+# folder away before the game starts.
+# shellcheck disable=SC2016
+"${pulse[@]}" "${as_user[@]}" env "${game_env[@]}" sh -c \
+    'cd "$1" || exit 97; [ -z "${E2E_REMOVE_FOLDER:-}" ] || rm -rf "$1"; shift; exec "$@"' \
+    sh "$play" "$kakuta" 2>"$work/stderr" &
+game=$!
+e2e_pids=("$game" "${e2e_pids[@]}")
+
+win=$(game_window "$game") || { kill -0 "$game" 2>/dev/null || fail "the game exited"; fail "no window"; }
+sleep 0.3 # the first paint
+start_game "$win"
+wait_for_kill "$win" "$rounds" || fail "no kill was counted"
+type_keys "$win" s
+xdotool mousemove --window "$win" $((440 * SCALE)) $((480 * SCALE)) click --delay 1 3
+strike_round "$win" 3
+kill -0 "$game" 2>/dev/null || fail "the game exited"
+echo "PASS ($row): played and counted a kill; the game said:"
+cat "$work/stderr"

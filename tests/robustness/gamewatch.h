@@ -1,0 +1,67 @@
+#pragma once
+
+#include "game/state.h"
+#include "ui/picture.h"
+
+#include <QString>
+#include <functional>
+
+namespace ui {
+class Form1;
+}
+
+// What set the game going since the last look. Each counter of the game has
+// the few events that may move it, and it moves only by its own steps.
+enum class Cause {
+    None,
+    Start,
+    HolePress,
+    HoleRelease,
+    WindowPress,
+    Key,
+    Tick1,
+    Tick2,
+    Tick3,
+    Tick4
+};
+
+const char* causeName(Cause cause);
+
+// Looks at the window after every event and compares it with the last look:
+// the rules as they can be seen from outside, whatever the input was.
+class GameWatch {
+public:
+    // soundCalls counts the sound commands so far; may be empty.
+    explicit GameWatch(ui::Form1& form, std::function<int()> soundCalls = {});
+
+    // An empty string when all is well, else what broke. hole: the hole
+    // whose press or release it was.
+    QString look(Cause cause, int hole = -1);
+
+    game::PlayState state() const { return m_last.state; }
+    // Kills seen in this window, over all its stages.
+    int kills() const { return m_kills; }
+
+private:
+    struct Seen {
+        game::PlayState state = game::PlayState::Inconsistent;
+        double kills = 0;
+        double candies = 0;
+        double stage = 0;
+        float life = 0;
+        ui::Picture pointer;
+        int sound = 0;
+        unsigned shown = 0; // a bit per hole
+    };
+    Seen see() const;
+    QString holes(const Seen& was, const Seen& now, Cause cause, int hole) const;
+    QString wholeNumbers() const;
+    QString restingWindow() const;
+
+    ui::Form1& m_form;
+    std::function<int()> m_soundCalls;
+    ui::Picture m_firstPointer;
+    bool m_struck = false;
+    int m_kills = 0;
+    Seen m_last;
+};

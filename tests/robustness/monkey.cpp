@@ -1,0 +1,201 @@
+#include "monkeygame.h"
+#include "timermuzzle.h"
+
+#include "game/handlers.h"
+#include "game/wiring.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+
+using namespace monkey;
+
+Monkey::Monkey(quint64 seed, const Mix& mix, TimerMuzzle& muzzle)
+    : m_mix(mix), m_rng(seed), m_muzzle(muzzle)
+{
+    // The candy box runs a loop of its own inside the press that opened it;
+    // this looks for it from there.
+    m_boxWatch.setInterval(0);
+    m_muzzle.allow(&m_boxWatch);
+    connect(&m_boxWatch, &QTimer::timeout, this, [this] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            onBox(box);
+    });
+    m_boxWatch.start();
+}
+
+Monkey::~Monkey()
+{
+    endGame();
+}
+
+void Monkey::record(const QString& what)
+{
+    static const qsizetype keep = qMax(16, qEnvironmentVariableIntValue("KAKUTA_MONKEY_HISTORY"));
+    QString line = QStringLiteral("%1 %2").arg(m_event).arg(what);
+    if (QWidget* focus = QApplication::focusWidget())
+        line += QStringLiteral("  [focus %1]")
+                    .arg(focus->isWindow() ? QStringLiteral("window") : focus->objectName());
+    static const bool trace = qEnvironmentVariableIsSet("KAKUTA_MONKEY_TRACE");
+    if (trace)
+        qInfo("%s", qUtf8Printable(line));
+    m_recent.push_back(line);
+    if (qsizetype(m_recent.size()) > keep)
+        m_recent.pop_front();
+}
+
+void Monkey::fail(const QString& why)
+{
+    if (m_failure.isEmpty())
+        m_failure = why;
+}
+
+void Monkey::note(Cause cause, int hole)
+{
+    if (!m_game || !m_failure.isEmpty())
+        return;
+    if (m_grabbedHole >= 0 && m_game->form.abcd(m_grabbedHole).isHidden())
+        m_grabbedHole = -1;
+    if (const QString why = m_game->watch.look(cause, hole); !why.isEmpty())
+        fail(why);
+}
+
+void Monkey::newGame()
+{
+    endGame();
+    ++m_tally.games;
+    m_game = std::make_unique<Game>(m_rng());
+    Game& g = *m_game;
+    game::wireEvents(g.form, g.random);
+    game::onFormLoad(g.form);
+    g.sound->clearCalls();
+    g.watch.look(Cause::None);
+
+    // Connected after the game's handlers, so each look comes right after one.
+    for (int i = 0; i < ui::Form1::kHoles; ++i) {
+        connect(&g.form.abcd(i), &ui::ImageWidget::mouseDown, &g.form, [this, i] {
+            ++m_gotPresses;
+            if (!(m_held & ~m_pressing))
+                m_grabbedHole = i;
+            else if (m_grabbedHole >= 0 && i != m_grabbedHole)
+                fail(QStringLiteral("hole %1 heard a press while hole %2 held the mouse")
+                         .arg(i)
+                         .arg(m_grabbedHole));
+            note(Cause::HolePress, i);
+        });
+        connect(&g.form.abcd(i), &ui::ImageWidget::mouseUp, &g.form, [this, i] {
+            ++m_gotReleases;
+            if (i != m_grabbedHole)
+                fail(QStringLiteral("hole %1 heard a release, but hole %2 held the mouse")
+                         .arg(i)
+                         .arg(m_grabbedHole));
+            note(Cause::HoleRelease, i);
+        });
+    }
+    connect(&g.form, &ui::Form1::mouseDown, &g.form, [this] {
+        ++m_gotPresses;
+        note(Cause::WindowPress);
+    });
+    connect(&g.form, &ui::Form1::keyPress, &g.form, [this] {
+        ++m_gotKeys;
+        note(Cause::Key);
+    });
+    connect(&g.form.Command1(), &QAbstractButton::clicked, &g.form, [this] { note(Cause::Start); });
+
+    g.form.show();
+    g.form.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&g.form) || !QTest::qWaitForWindowActive(&g.form))
+        fail(QStringLiteral("the window never showed"));
+    m_overFor = 0;
+    m_at = QPoint();
+}
+
+void Monkey::endGame()
+{
+    if (!m_game)
+        return;
+    // Qt Test remembers held buttons across windows; let them go here.
+    for (Qt::MouseButton b : kButtons) {
+        if (m_held & b)
+            QTest::mouseRelease(m_game->window(), b, {}, m_at);
+    }
+    m_held = {};
+    if (m_spaceHeld)
+        QTest::keyRelease(m_game->window(), Qt::Key_Space);
+    m_spaceHeld = false;
+    const GameWatch& w = m_game->watch;
+    if (w.state() == game::PlayState::Over)
+        ++m_tally.overs;
+    m_tally.kills += w.kills();
+    m_tally.clears += int(game::counterValue(m_game->form.Label7())) - 1;
+    m_game.reset();
+}
+
+QString Monkey::run(qint64 events)
+{
+    newGame();
+    for (m_event = 1; m_event <= events && m_failure.isEmpty(); ++m_event)
+        step();
+    endGame();
+    if (m_failure.isEmpty())
+        return {};
+    qInfo("The events before it:");
+    for (const QString& line : m_recent)
+        qInfo("  %s", qUtf8Printable(line));
+    return QStringLiteral("event %1: %2").arg(m_event - 1).arg(m_failure);
+}
+
+void Monkey::step()
+{
+    if (m_game->watch.state() == game::PlayState::Over && ++m_overFor > 50 + roll(250))
+        newGame();
+    else if (roll(20000) == 0)
+        newGame(); // closed in the middle of anything
+
+    if (const auto state = int(m_game->watch.state()); state < 4)
+        ++m_tally.inState[state];
+    m_sentPresses = m_sentReleases = m_sentKeys = 0;
+    m_gotPresses = m_gotReleases = m_gotKeys = 0;
+    const int weights[] = {m_mix.mouse, m_mix.dclick, m_mix.move,
+                           m_mix.key,   m_mix.tick,   m_mix.window};
+    int total = 0;
+    for (int w : weights)
+        total += w;
+    int r = roll(total);
+    int kind = 0;
+    while (r >= weights[kind])
+        r -= weights[kind++];
+    switch (kind) {
+    case 0:
+        mouse();
+        break;
+    case 1:
+        doubleClick();
+        break;
+    case 2:
+        moveMouse();
+        break;
+    case 3:
+        key();
+        break;
+    case 4:
+        if (!tick())
+            mouse(); // nothing runs outside a stage
+        break;
+    default:
+        window();
+        break;
+    }
+    note(Cause::None);
+    if (m_failure.isEmpty() &&
+        (m_gotPresses > m_sentPresses || m_gotReleases > m_sentReleases || m_gotKeys > m_sentKeys))
+        m_failure = QStringLiteral("%1 presses, %2 releases and %3 keys sent reached the game as "
+                                   "%4, %5 and %6")
+                        .arg(m_sentPresses)
+                        .arg(m_sentReleases)
+                        .arg(m_sentKeys)
+                        .arg(m_gotPresses)
+                        .arg(m_gotReleases)
+                        .arg(m_gotKeys);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "gamewatch.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <random>
+
+class QMessageBox;
+class TimerMuzzle;
+namespace ui {
+class Timer;
+}
+
+// How often a player does what, as relative weights.
+struct Mix {
+    int mouse = 0;   // a press or a release of one of the three buttons
+    int dclick = 0;  // a double click
+    int move = 0;    // a move, dragging whatever is held
+    int key = 0;     // a key typed, or Space held or let go
+    int tick = 0;    // one of the running timers ticks
+    int window = 0;  // resized, minimised or hidden for a while
+    int aim = 0;     // percent of the presses aimed at a shown hole
+    int right = 0;   // percent of the presses made with the right button, if it is up
+    int lifeKey = 0; // percent of the keys that are "s"
+};
+
+// A seeded player: a stream of real input through the window, the game's
+// timers ticking in between, and after every event a look by GameWatch.
+class Monkey : public QObject {
+public:
+    Monkey(quint64 seed, const Mix& mix, TimerMuzzle& muzzle);
+    ~Monkey() override;
+
+    // Runs that many events and returns the first broken rule with the
+    // event's number, empty when all held; prints the events before it.
+    QString run(qint64 events);
+
+    struct Tally {
+        int games = 0;
+        int kills = 0;
+        int clears = 0;
+        int overs = 0;
+        int boxes = 0;
+        int boxesClosedByForce = 0;
+        int resizes = 0;
+        qint64 inState[4] = {}; // events in Ready, Playing, Cleared, Over
+    };
+    const Tally& tally() const { return m_tally; }
+
+private:
+    struct Game;
+
+    int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    bool chance(int percent) { return roll(100) < percent; }
+    void step();
+    void note(Cause cause, int hole = -1);
+    void fail(const QString& why);
+    void record(const QString& what);
+
+    void newGame();
+    void endGame();
+    void mouse();
+    void press(Qt::MouseButton b);
+    void release(Qt::MouseButton b);
+    void doubleClick();
+    void moveMouse();
+    void key();
+    bool tick();
+    void window();
+    void onBox(QMessageBox* box);
+    void closeBox(QMessageBox* box);
+    QPoint anywhere();
+
+    Mix m_mix;
+    std::mt19937_64 m_rng;
+    TimerMuzzle& m_muzzle;
+    std::unique_ptr<Game> m_game;
+    QTimer m_boxWatch;
+    bool m_inBox = false;
+
+    Qt::MouseButtons m_held;
+    QPoint m_at;
+    bool m_spaceHeld = false;
+    int m_overFor = 0;
+    // The hole that holds the mouse: the one a first press went to, until
+    // all buttons are up or it hides (Qt then drops its hold); else -1.
+    int m_grabbedHole = -1;
+    Qt::MouseButton m_pressing = Qt::NoButton;
+
+    // Per event: what was sent, and what reached the game's handlers.
+    int m_sentPresses = 0;
+    int m_sentReleases = 0;
+    int m_sentKeys = 0;
+    int m_gotPresses = 0;
+    int m_gotReleases = 0;
+    int m_gotKeys = 0;
+
+    qint64 m_event = 0;
+    QString m_failure;
+    std::deque<QString> m_recent;
+    Tally m_tally;
+};

@@ -1,0 +1,212 @@
+// Long play in one window: a steady stream of the handlers' events (timer
+// ticks, strikes, candies, the life key, a new stage after each clear) with
+// the window painting in between, and the process's resident memory measured
+// after a warm-up and at the end. It must stay flat.
+//
+//   soak [events [warm-up [allowed growth in KB]]]
+//       defaults 200000, 50000, 2048: the test suite's short run.
+//       soak 1000000 100000 is some 36 hours of play at the game's own pace.
+//
+// Linux only: resident memory is read from /proc/self/statm.
+
+#include "timermuzzle.h"
+
+#include "game/handlers.h"
+#include "game/random.h"
+#include "game/state.h"
+#include "ui/form1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+class CountingSound final : public sound::AudioDevice {
+public:
+    bool open(const QString&) override { return true; }
+    void rewind() override { ++m_calls; }
+    void play() override { ++m_calls; }
+    qint64 calls() const { return m_calls; }
+
+private:
+    qint64 m_calls = 0;
+};
+
+class SeededRandom final : public game::RandomSource {
+public:
+    explicit SeededRandom(quint32 seed) : m_engine(seed) {}
+    float next() override { return float(m_engine() >> 8) * 0x1p-24f; }
+
+private:
+    std::mt19937 m_engine;
+};
+
+qint64 residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2)
+        return -1;
+    return fields[1].toLongLong() * sysconf(_SC_PAGESIZE) / 1024;
+}
+
+qint64 argument(int argc, char** argv, int index, qint64 fallback)
+{
+    return index < argc ? QByteArray(argv[index]).toLongLong() : fallback;
+}
+
+// Plays like a steady player at the game's pace: 100 ms of play per round,
+// the timers ticking when their time has come.
+class Player {
+public:
+    Player(ui::Form1& form, quint32 seed) : m_form(form), m_random(seed), m_rng(seed) {}
+
+    qint64 events() const { return m_events; }
+
+    void round()
+    {
+        m_clock += 100;
+        tickIfDue(m_form.Timer1(), [this] { game::onTimer1Timer(m_form, m_random); });
+        tickIfDue(m_form.Timer2(), [this] { game::onTimer2Timer(m_form); });
+        tickIfDue(m_form.Timer3(), [this] { game::onTimer3Timer(m_form); });
+        tickIfDue(m_form.Timer4(), [this] { game::onTimer4Timer(m_form); });
+
+        if (game::playState(m_form) != game::PlayState::Playing) {
+            act([this] { game::onCommand1Click(m_form); });
+            return;
+        }
+        for (int i = 0; i < ui::Form1::kHoles; ++i) {
+            if (m_form.abcd(i).isHidden() || roll(3) != 0)
+                continue;
+            const auto button = roll(8) == 0 ? Qt::RightButton : Qt::LeftButton;
+            act([&] { game::onAbcdMouseDown(m_form, i, button); });
+            act([&] { game::onAbcdMouseUp(m_form, i, button); });
+            if (game::playState(m_form) != game::PlayState::Playing)
+                return;
+        }
+        if (roll(400) == 0) // at 0 candies this opens the box
+            act([this] { game::onFormMouseDown(m_form, Qt::RightButton); });
+        if (roll(20) == 0)
+            act([this] { game::onFormMouseDown(m_form, Qt::LeftButton); });
+        // The life key when the bar runs low, and now and then for luck.
+        const float life = game::life(m_form);
+        if (life < 600 || life > 1e6f || roll(300) == 0)
+            act([this] { game::onFormKeyPress(m_form, 's'); });
+    }
+
+private:
+    int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    template <class F> void act(F handler)
+    {
+        ++m_events;
+        handler();
+    }
+
+    template <class F> void tickIfDue(ui::Timer& timer, F handler)
+    {
+        if (!timer.enabled()) {
+            m_due.remove(&timer);
+            return;
+        }
+        qint64& due = m_due[&timer];
+        if (due == 0)
+            due = m_clock + timer.interval();
+        while (due <= m_clock && timer.enabled()) {
+            due += timer.interval();
+            act(handler);
+        }
+    }
+
+    ui::Form1& m_form;
+    SeededRandom m_random;
+    std::mt19937 m_rng;
+    qint64 m_clock = 0;
+    qint64 m_events = 0;
+    QHash<const ui::Timer*, qint64> m_due;
+};
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// The offscreen platform says this about every message box.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.contains(QLatin1String("does not support propagateSizeHints")))
+        g_previousHandler(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    g_previousHandler = qInstallMessageHandler(quietHandler);
+    QApplication app(argc, argv);
+    const qint64 events = argument(argc, argv, 1, 200000);
+    const qint64 warmUp = argument(argc, argv, 2, 50000);
+    [[maybe_unused]] const qint64 allowedKb = argument(argc, argv, 3, 2048);
+
+    TimerMuzzle muzzle; // the player's clock is the only one
+    QTimer boxCloser;   // the candy box, whenever candies run out
+    boxCloser.setInterval(0);
+    muzzle.allow(&boxCloser);
+    qint64 boxes = 0;
+    QObject::connect(&boxCloser, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->reject();
+        }
+    });
+    boxCloser.start();
+
+    auto sound = std::make_unique<CountingSound>();
+    CountingSound* counter = sound.get();
+    ui::Form1 form(std::move(sound));
+    game::onFormLoad(form);
+    form.show();
+    Player player(form, 4711);
+
+    qint64 warmKb = -1;
+    qint64 rounds = 0;
+    while (player.events() < events) {
+        player.round();
+        // The window paints what changed once a second of play.
+        if (++rounds % 10 == 0)
+            QCoreApplication::processEvents();
+        if (warmKb < 0 && player.events() >= warmUp)
+            warmKb = residentKb();
+    }
+    QCoreApplication::processEvents();
+    const qint64 endKb = residentKb();
+
+    std::printf("soak: %lld events in %lld rounds (%.1f hours of play): %s kills in stage %s, "
+                "%lld sounds, %lld candy boxes\n",
+                player.events(), rounds, double(rounds) / 36000.0,
+                qPrintable(form.Label3().caption()), qPrintable(form.Label7().caption()),
+                counter->calls(), boxes);
+    std::printf("soak: resident %lld KB after %lld events, %lld KB at the end (%+lld KB)\n", warmKb,
+                warmUp, endKb, endKb - warmKb);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's quarantine holds freed memory on purpose; here only
+    // LeakSanitizer's verdict at exit counts.
+    std::printf("soak: under AddressSanitizer, resident memory is not judged\n");
+    return 0;
+#else
+    if (warmKb < 0 || endKb < 0) {
+        std::printf("soak: FAIL, cannot read /proc/self/statm\n");
+        return 1;
+    }
+    if (endKb - warmKb > allowedKb) {
+        std::printf("soak: FAIL, grew by more than %lld KB\n", allowedKb);
+        return 1;
+    }
+    std::printf("soak: PASS\n");
+    return 0;
+#endif
+}
