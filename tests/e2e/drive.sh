@@ -2,7 +2,6 @@
 # things are in the window, and a player's moves (xdotool, so the X server's
 # own input path). With no window manager the window sits at 0,0.
 #   SCALE                  device pixels per layout pixel (default 1)
-#   start_display          start_xvfb, but the server never resets
 #   game_window PID        the id of the game's window once it is mapped
 #   start_game WIN         clicks Start
 #   strike_round WIN [B]   clicks the middle of every hole once with button B
@@ -25,29 +24,6 @@ e2e_kills=(312 80 145 33)
 e2e_at() { # "X,Y" -> "X*SCALE Y*SCALE"
     local x=${1%,*} y=${1#*,}
     echo "$((x * SCALE)) $((y * SCALE))"
-}
-
-# start_xvfb, but with -noreset: an X server resets when its last client
-# leaves, and a client that connects meanwhile is cut off. Here the first
-# client is often xdotool looking for the window before the game is up, and
-# under load the game then found "no display".
-start_display() {
-    local dir
-    e2e_tempdir xvfb
-    dir=$E2E_DIR
-    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
-    e2e_pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$dir/display" ] && break
-        sleep 0.05
-    done
-    [ -s "$dir/display" ] || { echo "Xvfb did not start:"; cat "$dir/log"; return 1; }
-    DISPLAY=":$(head -n1 "$dir/display")"
-    export DISPLAY
-    if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
-        export XDG_RUNTIME_DIR=$dir/runtime
-        mkdir -m 700 "$XDG_RUNTIME_DIR"
-    fi
 }
 
 # By its pid, or by its title when it runs under a wrapper with a pid of its

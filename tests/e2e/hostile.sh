@@ -38,7 +38,7 @@ kakuta=$(realpath "$1") wav=$(realpath "$2") row=$3
 
 source "$here/xvfb.sh"
 source "$here/drive.sh"
-start_display
+start_xvfb
 xvfb_log=$E2E_DIR/log
 
 e2e_tempdir "hostile-$row"

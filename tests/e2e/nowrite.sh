@@ -19,7 +19,7 @@ if [ -z "${NOWRITE_INSIDE:-}" ]; then
     exec "$here/../sound/with_pulse.sh" --no-record -- "$0" "$@"
 fi
 
-start_display
+start_xvfb
 e2e_tempdir nowrite
 work=$E2E_DIR
 mkdir "$work/play"
