@@ -6,9 +6,13 @@
 #include "sound/fakeaudiodevice.h"
 #include "ui/form1.h"
 
+#include <QApplication>
 #include <QList>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+#include <functional>
 
 // Hands out the numbers a test scripted, then 0.
 class ScriptedRandom final : public game::RandomSource {
@@ -16,6 +20,23 @@ public:
     QList<float> numbers;
     float next() override { return numbers.isEmpty() ? 0.0f : numbers.takeFirst(); }
 };
+
+// Runs `act` on the modal message box once it is up, from inside its own
+// event loop.
+inline void whenBoxOpens(std::function<void(QMessageBox*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(box);
+    });
+    poll->start();
+}
 
 // A window with a recording sound device, shown on the offscreen platform so
 // that presses are routed and hit-tested as on a real screen.

@@ -25,22 +25,6 @@ private slots:
 
 namespace {
 
-// Runs `act` on the message box once it is up, from inside its own loop.
-void whenBoxOpens(std::function<void(QMessageBox*)> act)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(box);
-    });
-    poll->start();
-}
-
 QPoint background()
 {
     return {5, 450};

@@ -15,26 +15,6 @@ private slots:
     void startInAnInactiveWindow();
 };
 
-namespace {
-
-// Runs `act` on the message box once it is up, from inside its own loop.
-void whenBoxOpens(std::function<void(QMessageBox*)> act)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(box);
-    });
-    poll->start();
-}
-
-} // namespace
-
 // Qt moves the focus off a hidden widget only in the active window. Started
 // in any other, the hidden Start button kept the focus, and Space pressed it
 // again in the middle of the stage: kills back to 0, as if it began anew.
