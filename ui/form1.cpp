@@ -1,5 +1,6 @@
 #include "ui/form1.h"
 
+#include "ui/accessiblefactory.h"
 #include "ui/fonts.h"
 #include "ui/widgettable.h"
 
@@ -16,11 +17,9 @@ namespace {
 
 // Qt makes a plain top-level widget a "client"; to screen readers it is the
 // game's window.
-QAccessibleInterface* makeAccessible(const QString& className, QObject* object)
+QAccessibleInterface* accessibleFor(Form1* form)
 {
-    if (className == QLatin1String(Form1::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    return nullptr;
+    return new QAccessibleWidget(form, QAccessible::Window);
 }
 
 QString text(const char16_t* utf16)
@@ -96,10 +95,7 @@ bool isWindowed(Kind kind)
 Form1::Form1(std::unique_ptr<sound::AudioDevice> audio, QWidget* parent)
     : QWidget(parent), m_mmControl1(std::move(audio))
 {
-    [[maybe_unused]] static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&makeAccessible);
-        return true;
-    }();
+    installAccessibleFactory<Form1, &accessibleFor>();
     setWindowTitle(QStringLiteral("角太を斬れ"));
     resize(kClientArea.toPixels().size());
     setBackground(*this, kAmber);

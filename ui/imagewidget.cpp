@@ -1,5 +1,7 @@
 #include "ui/imagewidget.h"
 
+#include "ui/accessiblefactory.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
@@ -9,21 +11,16 @@ namespace ui {
 
 namespace {
 
-QAccessibleInterface* makeAccessible(const QString& className, QObject* object)
+QAccessibleInterface* accessibleFor(ImageWidget* image)
 {
-    if (className == QLatin1String(ImageWidget::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
-    return nullptr;
+    return new QAccessibleWidget(image, QAccessible::Graphic);
 }
 
 } // namespace
 
 ImageWidget::ImageWidget(QWidget* parent) : QWidget(parent)
 {
-    [[maybe_unused]] static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&makeAccessible);
-        return true;
-    }();
+    installAccessibleFactory<ImageWidget, &accessibleFor>();
 }
 
 void ImageWidget::setPicture(const Picture& picture)

@@ -1,5 +1,7 @@
 #include "ui/label.h"
 
+#include "ui/accessiblefactory.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
@@ -52,21 +54,16 @@ private:
     bool hasValue() const { return !label()->accessibleName().isEmpty(); }
 };
 
-QAccessibleInterface* makeAccessible(const QString& className, QObject* object)
+QAccessibleInterface* accessibleFor(Label* label)
 {
-    if (className == QLatin1String(Label::staticMetaObject.className()))
-        return new LabelAccessible(static_cast<Label*>(object));
-    return nullptr;
+    return new LabelAccessible(label);
 }
 
 } // namespace
 
 Label::Label(QWidget* parent) : QLabel(parent)
 {
-    [[maybe_unused]] static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&makeAccessible);
-        return true;
-    }();
+    installAccessibleFactory<Label, &accessibleFor>();
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     // With a frame, QLabel would indent the text by half an "x" from the top

@@ -1,5 +1,7 @@
 #include "ui/shape.h"
 
+#include "ui/accessiblefactory.h"
+
 #include "ui/twips.h"
 
 #include <QAccessible>
@@ -53,21 +55,16 @@ private:
     bool isGauge() const { return !shape()->accessibleName().isEmpty(); }
 };
 
-QAccessibleInterface* makeAccessible(const QString& className, QObject* object)
+QAccessibleInterface* accessibleFor(Shape* shape)
 {
-    if (className == QLatin1String(Shape::staticMetaObject.className()))
-        return new ShapeAccessible(static_cast<Shape*>(object));
-    return nullptr;
+    return new ShapeAccessible(shape);
 }
 
 } // namespace
 
 Shape::Shape(QWidget* parent) : QWidget(parent)
 {
-    [[maybe_unused]] static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&makeAccessible);
-        return true;
-    }();
+    installAccessibleFactory<Shape, &accessibleFor>();
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
