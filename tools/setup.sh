@@ -15,6 +15,7 @@ declare -A KAKUTA_PACKAGES=(
     [run]="libqt6gui6 qt6-qpa-plugins fonts-ipafont-gothic libsndfile1 pulseaudio-utils"
     [test]="xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox strace
             python3 desktop-file-utils appstream dpkg-dev file"
+    [root]="debootstrap"
     [bench]="xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox time valgrind
              libxcb-damage0-dev"
 )
