@@ -103,8 +103,8 @@ host_uri() { # host_uri security|main
     local want=$1 uri
     uri=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v want="$want" '
         function flush() {
-            if (uris != "" && types ~ /(^| )deb( |$)/ && (suites ~ /-security/) == (want == "security")) {
-                split(uris, u, " "); print u[1]; exit
+            if (!done && uris != "" && types ~ /(^| )deb( |$)/ && (suites ~ /-security/) == (want == "security")) {
+                split(uris, u, " "); print u[1]; done = 1
             }
             uris = types = suites = ""
         }
