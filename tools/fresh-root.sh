@@ -184,7 +184,7 @@ cp -L /etc/hosts "$root/etc/hosts"
 mount_in "$root/proc" -t proc proc
 mount_in "$root/sys" -t sysfs sysfs
 mount_in "$root/dev" --bind /dev
-mount_in "$root/dev/pts" -t devpts devpts -o newinstance,ptmxmode=0666,gid=5,mode=620
+mount_in "$root/dev/pts" --bind /dev/pts
 mount_in "$root/dev/shm" -t tmpfs shm -o mode=1777,nosuid,nodev
 
 # Downloaded packages are kept between runs (copied in and back, so
