@@ -10,7 +10,6 @@
 #include <QList>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <functional>
 
@@ -21,21 +20,12 @@ public:
     float next() override { return numbers.isEmpty() ? 0.0f : numbers.takeFirst(); }
 };
 
-// Runs `act` on the modal message box once it is up, from inside its own
-// event loop.
-inline void whenBoxOpens(std::function<void(QMessageBox*)> act)
+// Runs `act` on the window's next message box once it is up, from inside its
+// own event loop.
+inline void whenBoxOpens(ui::Form1& form, std::function<void(QMessageBox*)> act)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(box);
-    });
-    poll->start();
+    QObject::connect(&form, &ui::Form1::messageBoxShown, &form, std::move(act),
+                     Qt::SingleShotConnection);
 }
 
 // A window with a recording sound device, shown on the offscreen platform so

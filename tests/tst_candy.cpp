@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <functional>
 
 using game::PlayState;
@@ -16,6 +15,8 @@ class TestCandy : public QObject {
 private slots:
     void tenCandiesThenTheBox_data();
     void tenCandiesThenTheBox();
+    void theBoxGivesBackItsButton_data();
+    void theBoxGivesBackItsButton();
     void whereAPressEats_data();
     void whereAPressEats();
     void lifeKey_data();
@@ -70,7 +71,7 @@ void TestCandy::tenCandiesThenTheBox()
     QString text;
     QMessageBox::Icon icon = QMessageBox::Warning;
     QString closedBy;
-    whenBoxOpens([&](QMessageBox* box) {
+    whenBoxOpens(fx.form, [&](QMessageBox* box) {
         text = box->text();
         icon = box->icon();
         title = box->windowTitle();
@@ -105,6 +106,38 @@ void TestCandy::tenCandiesThenTheBox()
     QCOMPARE(fx.candies(), QStringLiteral("0"));
     QCOMPARE(fx.life(), 7500.0f);
     QCOMPARE(fx.state(), PlayState::Ready);
+}
+
+void TestCandy::theBoxGivesBackItsButton_data()
+{
+    QTest::addColumn<QString>("closeWith");
+    QTest::addColumn<int>("result");
+    QTest::newRow("キャンセル") << "キャンセル" << int(ui::MsgBoxResult::Cancel);
+    QTest::newRow("再試行") << "再試行" << int(ui::MsgBoxResult::TryAgain);
+    QTest::newRow("続行") << "続行" << int(ui::MsgBoxResult::Continue);
+    QTest::newRow("Escape") << "Escape" << int(ui::MsgBoxResult::Cancel);
+    QTest::newRow("Return") << "Return" << int(ui::MsgBoxResult::Cancel);
+}
+
+void TestCandy::theBoxGivesBackItsButton()
+{
+    QFETCH(QString, closeWith);
+    QFETCH(int, result);
+    GameFixture fx;
+    QVERIFY(fx.show());
+    whenBoxOpens(fx.form, [&](QMessageBox* box) {
+        if (closeWith == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (closeWith == QLatin1String("Return"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == closeWith)
+                    QTest::mouseClick(b, Qt::LeftButton);
+    });
+    const auto answer =
+        fx.form.msgBox(QStringLiteral("?"), ui::MsgBoxStyle::CancelTryAgainContinue);
+    QCOMPARE(int(answer), result);
 }
 
 void TestCandy::whereAPressEats_data()
@@ -186,7 +219,7 @@ void TestCandy::gameOverWhileTheBoxIsOpen()
     fx.form.abcd(3).show();
 
     // The real Timer4 ends the game while the box waits for an answer.
-    whenBoxOpens([&fx](QMessageBox* box) {
+    whenBoxOpens(fx.form, [&fx](QMessageBox* box) {
         game::setLife(fx.form, 80);
         QTRY_COMPARE_WITH_TIMEOUT(fx.state(), PlayState::Over, 5000);
         box->reject();

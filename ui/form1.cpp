@@ -8,7 +8,10 @@
 #include <QAccessibleWidget>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <ranges>
 
 namespace ui {
@@ -186,6 +189,33 @@ void Form1::setMouseIcon(const Picture& picture)
 {
     m_mouseIcon = picture;
     setCursor(picture.cursor());
+}
+
+MsgBoxResult Form1::msgBox(const QString& prompt, MsgBoxStyle buttons)
+{
+    Q_ASSERT(buttons == MsgBoxStyle::CancelTryAgainContinue);
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::NoIcon);
+    box.setText(prompt);
+    // Left to right as the platform shows this set.
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::ActionRole);
+    QPushButton* tryAgain = box.addButton(QStringLiteral("再試行"), QMessageBox::ActionRole);
+    box.addButton(QStringLiteral("続行"), QMessageBox::ActionRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown = QPointer<QMessageBox>(&box)] {
+            if (shown)
+                emit messageBoxShown(shown);
+        },
+        Qt::QueuedConnection);
+    box.exec();
+    if (box.clickedButton() == tryAgain)
+        return MsgBoxResult::TryAgain;
+    if (box.clickedButton() == cancel || !box.clickedButton())
+        return MsgBoxResult::Cancel;
+    return MsgBoxResult::Continue;
 }
 
 void Form1::mousePressEvent(QMouseEvent* event)

@@ -12,7 +12,14 @@
 #include <array>
 #include <memory>
 
+class QMessageBox;
+
 namespace ui {
+
+// The platform's message box: the button set goes in as its style value, the
+// pressed button comes back.
+enum class MsgBoxStyle { CancelTryAgainContinue = 6 };
+enum class MsgBoxResult { Cancel = 2, TryAgain = 10, Continue = 11 };
 
 // The game's one window. It holds every widget and so the whole game state;
 // it only reports input, the rules live in game/.
@@ -54,11 +61,17 @@ public:
     Picture mouseIcon() const { return m_mouseIcon; }
     void setMouseIcon(const Picture& picture);
 
+    // A modal box over the window with no icon and no title of our own; waits
+    // in a loop of its own, where the timers keep ticking.
+    MsgBoxResult msgBox(const QString& prompt, MsgBoxStyle buttons);
+
 signals:
     // Presses that reach the window itself: background, shapes, hidden holes.
     void mouseDown(Qt::MouseButton button);
     // Keys typed while the window, not the button, holds the focus.
     void keyPress(int charCode);
+    // A message box is up, sent from inside its own loop.
+    void messageBoxShown(QMessageBox* box);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -14,15 +14,6 @@ using namespace monkey;
 Monkey::Monkey(quint64 seed, const Mix& mix, TimerMuzzle& muzzle)
     : m_mix(mix), m_rng(seed), m_muzzle(muzzle)
 {
-    // The candy box runs a loop of its own inside the press that opened it;
-    // this looks for it from there.
-    m_boxWatch.setInterval(0);
-    m_muzzle.allow(&m_boxWatch);
-    connect(&m_boxWatch, &QTimer::timeout, this, [this] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            onBox(box);
-    });
-    m_boxWatch.start();
 }
 
 Monkey::~Monkey()
@@ -69,6 +60,8 @@ void Monkey::newGame()
     Game& g = *m_game;
     game::wireEvents(g.form, g.random);
     game::onFormLoad(g.form);
+    // The candy box runs a loop of its own inside the press that opened it.
+    connect(&g.form, &ui::Form1::messageBoxShown, this, &Monkey::onBox);
     g.sound->clearCalls();
     g.watch.look(Cause::None);
 

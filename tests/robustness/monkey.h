@@ -80,7 +80,6 @@ private:
     std::mt19937_64 m_rng;
     TimerMuzzle& m_muzzle;
     std::unique_ptr<Game> m_game;
-    QTimer m_boxWatch;
     bool m_inBox = false;
 
     Qt::MouseButtons m_held;

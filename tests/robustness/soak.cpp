@@ -153,21 +153,16 @@ int main(int argc, char** argv)
     [[maybe_unused]] const qint64 allowedKb = argument(argc, argv, 3, 2048);
 
     TimerMuzzle muzzle; // the player's clock is the only one
-    QTimer boxCloser;   // the candy box, whenever candies run out
-    boxCloser.setInterval(0);
-    muzzle.allow(&boxCloser);
     qint64 boxes = 0;
-    QObject::connect(&boxCloser, &QTimer::timeout, [&boxes] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            ++boxes;
-            box->reject();
-        }
-    });
-    boxCloser.start();
 
     auto sound = std::make_unique<CountingSound>();
     CountingSound* counter = sound.get();
     ui::Form1 form(std::move(sound));
+    // The candy box, whenever candies run out.
+    QObject::connect(&form, &ui::Form1::messageBoxShown, [&boxes](QMessageBox* box) {
+        ++boxes;
+        box->reject();
+    });
     game::onFormLoad(form);
     form.show();
     Player player(form, 4711);

@@ -35,7 +35,7 @@ void TestAbuse::startInAnInactiveWindow()
     QWidget other;
     if (viaBox) {
         fx.form.Label9().setCaption(QStringLiteral("0"));
-        whenBoxOpens([](QMessageBox* box) { box->reject(); });
+        whenBoxOpens(fx.form, [](QMessageBox* box) { box->reject(); });
         fx.click({5, 450}, Qt::RightButton);
     } else {
         other.show();
