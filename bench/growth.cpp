@@ -15,6 +15,7 @@
 #include "benchutil.h"
 #include "game/state.h"
 #include "game/wiring.h"
+#include "ui/banner.h"
 #include "ui/form1.h"
 
 #include <QApplication>
@@ -113,7 +114,8 @@ Run play(int stages, bool painted)
                 emit form.keyPress('s');
                 settle();
             }
-            if (!form.Label1().isHidden() && form.Label1().caption() == game::kGameOver)
+            if (!form.Label1().isHidden() &&
+                form.Label1().caption() == QString::fromUtf16(ui::kGameOver))
                 qFatal("game over in stage %d", stage);
         }
     }

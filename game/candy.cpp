@@ -1,4 +1,5 @@
 #include "game/handlers.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "ui/form1.h"
 
@@ -8,7 +9,7 @@ void onFormMouseDown(ui::Form1& form, Qt::MouseButton button)
 {
     if (button != Qt::RightButton)
         return;
-    setLife(form, life(form) + 500);
+    setLife(form, life(form) + rules::kCandyLife);
     if (counterValue(form.Label9()) != 0)
         addToCounter(form.Label9(), -1);
     else
@@ -20,7 +21,7 @@ void onFormMouseDown(ui::Form1& form, Qt::MouseButton button)
 void onFormKeyPress(ui::Form1& form, int charCode)
 {
     if (charCode == 's')
-        setLife(form, 2000);
+        setLife(form, rules::kFullLife);
 }
 
 } // namespace game

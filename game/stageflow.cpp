@@ -1,5 +1,6 @@
 #include "game/handlers.h"
 #include "game/state.h"
+#include "ui/banner.h"
 #include "ui/form1.h"
 
 namespace game {
@@ -43,12 +44,9 @@ void clearStage(ui::Form1& form)
 void gameOver(ui::Form1& form)
 {
     hideHoles(form);
-    form.Timer1().setEnabled(false);
-    form.Timer2().setEnabled(false);
-    form.Timer3().setEnabled(false);
+    enableTimers(form, false);
     form.Label1().show();
-    form.Label1().setCaption(kGameOver);
-    form.Timer4().setEnabled(false);
+    form.Label1().setCaption(QString::fromUtf16(ui::kGameOver));
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/state.h"
 
+#include "ui/banner.h"
 #include "ui/form1.h"
 
 #include <QLocale>
@@ -44,16 +45,17 @@ PlayState playState(ui::Form1& form)
     const bool button = !form.Command1().isHidden();
     const bool banner = !form.Label1().isHidden();
     const QString caption = form.Label1().caption();
+    const QString lament = QString::fromUtf16(ui::kLament);
 
     if (timersOn && !button && !banner)
         return PlayState::Playing;
     if (!timersOff || anyHole)
         return PlayState::Inconsistent;
-    if (button && !banner && caption == kLament)
+    if (button && !banner && caption == lament)
         return PlayState::Ready;
-    if (button && banner && caption == kLament)
+    if (button && banner && caption == lament)
         return PlayState::Cleared;
-    if (!button && banner && caption == kGameOver)
+    if (!button && banner && caption == QString::fromUtf16(ui::kGameOver))
         return PlayState::Over;
     return PlayState::Inconsistent;
 }

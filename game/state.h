@@ -23,9 +23,4 @@ enum class PlayState { Ready, Playing, Cleared, Over, Inconsistent };
 // The state as the widgets show it; Inconsistent should never be seen.
 PlayState playState(ui::Form1& form);
 
-inline const QString kLament =
-    QStringLiteral("「むねん・・・」\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000角太一同");
-inline const QString kGameOver =
-    QStringLiteral(" ★ゲーム★\u3000\u3000\u3000\u3000\u3000\u3000\u3000☆オーバー☆");
-
 } // namespace game

@@ -1,6 +1,8 @@
 #include "game/handlers.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "ui/form1.h"
+#include "ui/sprites.h"
 
 namespace game {
 
@@ -13,11 +15,11 @@ void onFormLoad(ui::Form1& form)
 void onAbcdMouseDown(ui::Form1& form, int index, Qt::MouseButton)
 {
     ui::ImageWidget& hole = form.abcd(index);
-    if (hole.picture() == form.efg(3).picture()) {
-        setLife(form, life(form) + 1000);
-        hole.setPicture(form.efg(4).picture());
+    if (hole.picture() == form.efg(ui::sprite::kMelon).picture()) {
+        setLife(form, life(form) + rules::kMelonLife);
+        hole.setPicture(form.efg(ui::sprite::kSplitMelon).picture());
     } else {
-        hole.setPicture(form.efg(1).picture());
+        hole.setPicture(form.efg(ui::sprite::kSlashedOni).picture());
         addToCounter(form.Label3(), 1);
         form.MMControl1().setCommand(QStringLiteral("prev"));
         form.MMControl1().setCommand(QStringLiteral("play"));
@@ -28,11 +30,11 @@ void onAbcdMouseDown(ui::Form1& form, int index, Qt::MouseButton)
 void onAbcdMouseUp(ui::Form1& form, int index, Qt::MouseButton)
 {
     ui::ImageWidget& hole = form.abcd(index);
-    if (hole.picture() == form.efg(1).picture())
+    if (hole.picture() == form.efg(ui::sprite::kSlashedOni).picture())
         hole.hide();
     // At or past 100: a chord of buttons on one hole counts twice before any
     // release, and an exact test would then never clear the stage.
-    if (counterValue(form.Label3()) >= 100)
+    if (counterValue(form.Label3()) >= rules::kKillsToClear)
         clearStage(form);
     if (form.mouseIcon() == form.Picture4().picture())
         form.setMouseIcon(form.Picture5().picture());

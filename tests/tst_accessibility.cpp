@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "game/handlers.h"
+#include "ui/banner.h"
 
 #include <QAccessible>
 #include <QtGui/private/qguiapplication_p.h>
@@ -67,7 +68,7 @@ QPoint background()
     return {5, 450};
 }
 
-const QString kLament = game::kLament;
+const QString kLament = QString::fromUtf16(ui::kLament);
 
 } // namespace
 
@@ -205,8 +206,8 @@ void TestAccessibility::changesAreAnnounced_data()
         << Action([](GameFixture& fx) { game::clearStage(fx.form); }) << QStringLiteral("Label7")
         << int(ValueChanged) << QStringLiteral("ステージ") << QStringLiteral("2");
     QTest::newRow("game over") << Action([](GameFixture& fx) { game::gameOver(fx.form); })
-                               << QStringLiteral("Label1") << int(NameChanged) << game::kGameOver
-                               << QString();
+                               << QStringLiteral("Label1") << int(NameChanged)
+                               << QString::fromUtf16(ui::kGameOver) << QString();
     QTest::newRow("a melon") << Action([](GameFixture& fx) { game::onTimer2Timer(fx.form); })
                              << QStringLiteral("abcd(0)") << int(NameChanged)
                              << QStringLiteral("スイカ") << QString();

@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "game/handlers.h"
+#include "ui/banner.h"
 
 #include <QSignalSpy>
 
@@ -26,7 +27,7 @@ void TestStageFlow::opensReady()
     QCOMPARE(fx.kills(), QStringLiteral("0"));
     QCOMPARE(fx.stage(), QStringLiteral("1"));
     QCOMPARE(fx.candies(), QStringLiteral("10"));
-    QCOMPARE(fx.form.Label1().caption(), game::kLament);
+    QCOMPARE(fx.form.Label1().caption(), QString::fromUtf16(ui::kLament));
 }
 
 void TestStageFlow::startFromReady()
@@ -62,7 +63,7 @@ void TestStageFlow::clearThenSecondStage()
     QCOMPARE(fx.state(), PlayState::Cleared);
     QCOMPARE(fx.stage(), QStringLiteral("2"));
     QCOMPARE(fx.kills(), QStringLiteral("100")); // stays until the next Start
-    QCOMPARE(fx.form.Label1().caption(), game::kLament);
+    QCOMPARE(fx.form.Label1().caption(), QString::fromUtf16(ui::kLament));
     QVERIFY(fx.form.Label1().isVisible());
 
     fx.click(fx.centreOf(fx.form.Command1()));

@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "game/handlers.h"
 #include "game/wiring.h"
+#include "ui/banner.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -125,8 +126,8 @@ void TestWindow::japaneseFontsRender()
 void TestWindow::bannerFitsItsCaptions_data()
 {
     QTest::addColumn<QString>("caption");
-    QTest::newRow("lament") << game::kLament;
-    QTest::newRow("game over") << game::kGameOver;
+    QTest::newRow("lament") << QString::fromUtf16(ui::kLament);
+    QTest::newRow("game over") << QString::fromUtf16(ui::kGameOver);
 }
 
 // Both banners are two lines, broken at their ideographic spaces.

@@ -1,4 +1,5 @@
 #include "ui/widgettable.h"
+#include "ui/banner.h"
 
 namespace ui {
 
@@ -233,7 +234,7 @@ constexpr WidgetRow kRows[] = {
      .kind = Label,
      .rect = {120, 5640, 5775, 1575},
      .visible = false,
-     .caption = u"「むねん・・・」\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000角太一同",
+     .caption = kLament,
      .background = kWhite,
      .align = Qt::AlignLeft,
      .border = true,

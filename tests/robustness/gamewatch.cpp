@@ -1,11 +1,15 @@
 #include "gamewatch.h"
 
+#include "game/rules.h"
 #include "ui/form1.h"
+#include "ui/sprites.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
 using game::PlayState;
+namespace rules = game::rules;
+namespace sprite = ui::sprite;
 
 const char* causeName(Cause cause)
 {
@@ -103,7 +107,7 @@ QString GameWatch::wholeNumbers() const
         if (!whole.match(label->caption()).hasMatch())
             bad << QStringLiteral("%1 reads \"%2\"").arg(QLatin1String(name), label->caption());
     }
-    if (game::counterValue(m_form.Label9()) > 10)
+    if (game::counterValue(m_form.Label9()) > rules::kCandies)
         bad << QStringLiteral("more than ten candies");
     return bad.join(QStringLiteral("; "));
 }
@@ -143,20 +147,23 @@ QString GameWatch::holes(const Seen& was, const Seen& now, Cause cause, int hole
         int i = 0;
         while (!(changed & (1u << i)))
             ++i;
-        return shows(i, 0) ? QString() : QStringLiteral("Timer1's hole %1 shows no oni").arg(i);
+        return shows(i, sprite::kOni) ? QString()
+                                      : QStringLiteral("Timer1's hole %1 shows no oni").arg(i);
     }
     case Cause::Tick2:
-        return changed || !shows(0, 3) ? QStringLiteral("Timer2: no melon, or holes changed")
-                                       : QString();
+        return changed || !shows(0, sprite::kMelon)
+                   ? QStringLiteral("Timer2: no melon, or holes changed")
+                   : QString();
     case Cause::Tick3:
-        return changed || !shows(0, 2) ? QStringLiteral("Timer3: no burst, or holes changed")
-                                       : QString();
+        return changed || !shows(0, sprite::kBurst)
+                   ? QStringLiteral("Timer3: no burst, or holes changed")
+                   : QString();
     case Cause::Tick4:
         return changed && !allHidden ? QStringLiteral("Timer4 changed some holes") : QString();
     case Cause::HolePress:
         if (changed)
             return QStringLiteral("a strike showed or hid a hole");
-        if (!shows(hole, 1) && !shows(hole, 4))
+        if (!shows(hole, sprite::kSlashedOni) && !shows(hole, sprite::kSplitMelon))
             return QStringLiteral("struck hole %1 shows neither slash nor split melon").arg(hole);
         return {};
     case Cause::HoleRelease:
@@ -165,10 +172,11 @@ QString GameWatch::holes(const Seen& was, const Seen& now, Cause cause, int hole
             return {};
         if (changed & ~(1u << hole))
             return QStringLiteral("releasing hole %1 changed another").arg(hole);
-        if (shows(hole, 1) != !(now.shown & (1u << hole)))
+        if (shows(hole, sprite::kSlashedOni) != !(now.shown & (1u << hole)))
             return QStringLiteral("released hole %1 %2")
                 .arg(hole)
-                .arg(QLatin1String(shows(hole, 1) ? "still shows its slash" : "hid unslashed"));
+                .arg(QLatin1String(shows(hole, sprite::kSlashedOni) ? "still shows its slash"
+                                                                    : "hid unslashed"));
         return {};
     default:
         return changed ? QStringLiteral("holes changed") : QString();
@@ -214,11 +222,11 @@ QString GameWatch::look(Cause cause, int hole)
     // What must follow, not only what may.
     if (cause == Cause::Start && now.state != PlayState::Playing)
         fail(QStringLiteral("Start did not start"));
-    if (cause == Cause::HoleRelease && was.state == PlayState::Playing && now.kills >= 100 &&
-        !cleared)
+    if (cause == Cause::HoleRelease && was.state == PlayState::Playing &&
+        now.kills >= rules::kKillsToClear && !cleared)
         fail(QStringLiteral("%1 kills and no clear").arg(now.kills));
     if (cause == Cause::Tick4 && was.state == PlayState::Playing &&
-        (now.life <= 90) != (now.state == PlayState::Over))
+        (now.life <= rules::kLastLife) != (now.state == PlayState::Over))
         fail(QStringLiteral("Timer4 at life %1").arg(double(now.life)));
     if (now.stage != was.stage + (cleared ? 1 : 0))
         fail(QStringLiteral("stage %1 -> %2").arg(was.stage).arg(now.stage));
@@ -227,17 +235,17 @@ QString GameWatch::look(Cause cause, int hole)
     bool lifeOk = now.life == was.life;
     switch (cause) {
     case Cause::Tick3:
-        lifeOk = now.life == was.life - 60.0f;
+        lifeOk = now.life == was.life - rules::kDrain;
         break;
     case Cause::WindowPress:
-        lifeOk = lifeOk || now.life == was.life + 500.0f;
+        lifeOk = lifeOk || now.life == was.life + rules::kCandyLife;
         break;
     case Cause::HolePress:
         // The melon gives life and is no kill.
-        lifeOk = (lifeOk && killed) || (now.life == was.life + 1000.0f && !killed);
+        lifeOk = (lifeOk && killed) || (now.life == was.life + rules::kMelonLife && !killed);
         break;
     case Cause::Key:
-        lifeOk = lifeOk || now.life == 2000.0f;
+        lifeOk = lifeOk || now.life == rules::kFullLife;
         break;
     default:
         break;
