@@ -26,19 +26,8 @@ e2e_at() { # "X,Y" -> "X*SCALE Y*SCALE"
     echo "$((x * SCALE)) $((y * SCALE))"
 }
 
-# By its pid, or by its title when it runs under a wrapper with a pid of its
-# own. (Not always by title: in a non-UTF-8 locale Xlib garbles the legacy
-# WM_NAME that xdotool searches, though the title shown is right.)
 game_window() {
-    local id
-    for _ in $(seq 100); do
-        kill -0 "$1" 2>/dev/null || return 1
-        id=$({ xdotool search --onlyvisible --pid "$1"
-            xdotool search --onlyvisible --name '角太を斬れ'; } 2>/dev/null | head -n1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
+    window_of "$@"
 }
 
 start_game() {

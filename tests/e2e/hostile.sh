@@ -64,6 +64,13 @@ unprivileged() {
     export XDG_RUNTIME_DIR=$runtime
     chmod 755 "$work"
     as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    # The build may sit where nobody cannot enter (a clone in /root): the
+    # game plays from a copy beside its folder.
+    mkdir -m 755 "$work/bin"
+    install -m 755 "$kakuta" "$work/bin/kakuta"
+    kakuta=$work/bin/kakuta
+    "${as_user[@]}" test -x "$kakuta" ||
+        { echo "FAIL ($row): nobody cannot reach $work (TMPDIR=${TMPDIR:-})"; exit 1; }
 }
 
 fonts_conf() { # DIR...: a fontconfig set-up that knows only these folders
@@ -122,8 +129,9 @@ fail() {
     fi
     echo "--- the game said:"
     cat "$work/stderr" 2>/dev/null || true
+    # Not the lines of its search for a free display number.
     echo "--- the X server ($DISPLAY) said:"
-    cat "$xvfb_log"
+    grep -v -e '^_XSERVTrans' -e 'server already running' "$xvfb_log" || true
     exit 1
 }
 
@@ -144,5 +152,7 @@ type_keys "$win" s
 xdotool mousemove --window "$win" $((440 * SCALE)) $((480 * SCALE)) click --delay 1 3
 strike_round "$win" 3
 kill -0 "$game" 2>/dev/null || fail "the game exited"
+# A normal start says nothing.
+[ "$row" != as-shipped ] || [ ! -s "$work/stderr" ] || fail "a normal start printed something"
 echo "PASS ($row): played and counted a kill; the game said:"
 cat "$work/stderr"

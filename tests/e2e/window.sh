@@ -21,7 +21,7 @@ win=$(window_of "$game") || fail "no window appeared"
 geometry=$(xwininfo -id "$win")
 grep -q 'Width: 469' <<<"$geometry" || fail "width: $geometry"
 grep -q 'Height: 501' <<<"$geometry" || fail "height: $geometry"
-[ "$(xdotool getwindowname "$win")" = "角太を斬れ" ] || fail "title"
+[ "$(window_title "$win")" = "角太を斬れ" ] || fail "title"
 
 sleep 0.5 # let the first paint land
 import -window "$win" "$shots/ready.png"

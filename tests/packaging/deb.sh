@@ -38,7 +38,7 @@ start_xvfb
 game=$!
 e2e_pids=("$game" "${e2e_pids[@]}")
 win=$(window_of "$game") || fail "no window appeared"
-[ "$(xdotool getwindowname "$win")" = "角太を斬れ" ] || fail "title"
+[ "$(window_title "$win")" = "角太を斬れ" ] || fail "title"
 # The launcher execs the game: same process, now the unpacked binary,
 # running in the folder the desktop entry names.
 exe=$(readlink -f "/proc/$game/exe")
