@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite. The tests
 # start their own display server and sound server where they need one.
+#   ./test.sh [CTEST-ARGS...]       for example ./test.sh -R strike
 source "$(dirname "$0")/tools/setup.sh"
 need_packages build run test
 build=${KAKUTA_BUILD_DIR:-$KAKUTA_ROOT/build}
@@ -15,11 +16,45 @@ trap 'rm -rf "$runtime"' EXIT
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 
+# One pass of CTest as one line; on a failure, each failed test's cause.
+# A pass that the arguments leave without tests is skipped, not an error.
+ran=0
+run_tests() { # TITLE DIR CTEST-ARGS...
+    local title=$1 dir=$2 count log junit
+    shift 2
+    count=$(ctest --test-dir "$dir" -N "$@" | sed -n 's/^Total Tests: //p')
+    [ "${count:-0}" -gt 0 ] || return 0
+    ran=$((ran + count))
+    log=$KAKUTA_LOGS/test-$(basename "$dir").log
+    junit=$KAKUTA_LOGS/test-$(basename "$dir").xml
+    rm -f "$junit"
+    local start=$SECONDS
+    local noun=tests
+    [ "$count" -ne 1 ] || noun=test
+    printf 'Testing %s %s %s ... ' "$count" "$noun" "$title"
+    if ctest --test-dir "$dir" --output-on-failure --output-junit "$junit" -j "$(nproc)" "$@" \
+        >"$log" 2>&1 </dev/null; then
+        echo "$((SECONDS - start)) s"
+        return 0
+    fi
+    echo "failed after $((SECONDS - start)) s (the whole output: ${log#"$PWD"/})"
+    if [ -f "$junit" ]; then
+        /usr/bin/python3 "$KAKUTA_ROOT/tools/test_failures.py" "$junit"
+    else
+        explain_log "$log"
+    fi
+    return 1
+}
+
 # Any sanitizer report ends the test that made it, and so fails it.
 status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$KAKUTA_ROOT/tests/robustness/lsan.supp:print_suppressions=0 \
-    ctest --test-dir "$asan" --output-on-failure -j "$(nproc)" -L unit "$@" || status=$?
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@" || status=$?
+    run_tests "(unit, with the sanitizers)" "$asan" -L unit "$@" || status=1
+run_tests "(all)" "$build" "$@" || status=1
+if [ $ran -eq 0 ]; then
+    echo "No test matches: $*" >&2
+    exit 1
+fi
 exit "$status"
