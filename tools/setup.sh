@@ -24,10 +24,11 @@ declare -A KAKUTA_PACKAGES=(
             qt6-base-private-dev"
     [run]="libqt6gui6 qt6-qpa-plugins fonts-ipafont-gothic libsndfile1 pulseaudio-utils"
     [test]="xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox strace
-            python3 desktop-file-utils appstream dpkg-dev file lintian devscripts libglib2.0-bin"
+            python3 desktop-file-utils appstream dpkg-dev file lintian devscripts libglib2.0-bin
+            pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon"
     [root]="debootstrap"
     [bench]="xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox time valgrind
-             libxcb-damage0-dev"
+             libxcb-damage0-dev pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon"
 )
 
 # The lines of a log that say what went wrong, or its end when none does.
