@@ -54,12 +54,14 @@ sound_bin=${BENCH_SOUND:-}
 for candidate in "$bin/sound/bench_sound" "$bin/bench_sound"; do
     [ -z "$sound_bin" ] && [ -x "$candidate" ] && sound_bin=$candidate
 done
-if [ -n "$sound_bin" ]; then
-    "$KAKUTA_ROOT/bench/sound/run_bench.sh" "$sound_bin" "${sound[@]}" \
-        >"$results/sound.txt" 2>"$results/sound.log" || true
-else
-    echo "bench_sound is not built" >"$results/sound.log"
-fi
+for server in pulse pipewire; do
+    if [ -n "$sound_bin" ]; then
+        BENCH_SERVERS=$server "$KAKUTA_ROOT/bench/sound/run_bench.sh" "$sound_bin" "${sound[@]}" \
+            >"$results/sound-$server.txt" 2>"$results/sound-$server.log" || true
+    else
+        echo "bench_sound is not built" >"$results/sound-$server.log"
+    fi
+done
 
 # Then together: these wait most of the time, and an idle neighbour does not
 # move a timer or another process's CPU time.

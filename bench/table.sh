@@ -15,13 +15,22 @@ kv() {
             for (i = 1; i <= NF; i++) if (index($i, name "=") == 1) { print substr($i, length(name) + 2); found = 1; exit }
         } END { if (!found) print "n/a" }' "$1"
 }
-# sound_row LABEL COLUMN: the figure in COLUMN (after the label) of a row of
-# the sound benchmark's table.
+# sound_row SERVER LABEL COLUMN: the figure in COLUMN (after the label) of a
+# row of the sound benchmark's table for SERVER (pulse or pipewire).
 sound_row() {
-    [ -f "$results/sound.txt" ] || { echo n/a; return; }
-    awk -v label="$1" -v col="$2" 'index($0, label) == 1 {
+    local f="$results/sound-$1.txt"
+    [ -f "$f" ] || { echo n/a; return; }
+    awk -v label="$2" -v col="$3" 'index($0, label) == 1 {
             split(substr($0, length(label) + 1), f, " "); print f[col]; found = 1; exit
-        } END { if (!found) print "n/a" }' "$results/sound.txt"
+        } END { if (!found) print "n/a" }' "$f"
+}
+# sound_line SERVER PREFIX: the rest of the line of the sound benchmark's
+# output that starts with PREFIX.
+sound_line() {
+    local f="$results/sound-$1.txt"
+    [ -f "$f" ] || { echo n/a; return; }
+    awk -v p="$2" 'index($0, p) == 1 { print substr($0, length(p) + 1); found = 1; exit }
+        END { if (!found) print "n/a" }' "$f"
 }
 calc() { # EXPRESSION of numbers (no "*"); n/a if one is missing
     case " $* " in *' n/a '*) echo n/a; return ;; esac
@@ -75,15 +84,24 @@ print_table() {
     row "whole window repaint() + copy, median" "$(ms "$(field "$p" repaint_game 2)") ms" \
         "reference window: $(ms "$(field "$p" repaint_ref 2)") ms" "-" ""
 
-    row "strike -> sound, from silence" \
-        "$(sound_row 'from silence (stream closed)' 3) / $(sound_row 'from silence (stream closed)' 4) ms" \
-        "60 Hz frame: $frame ms" "-" ""
-    row "strike -> sound, restart while playing" \
-        "$(sound_row 'restart while playing' 3) / $(sound_row 'restart while playing' 4) ms" \
-        "" "-" ""
-    row "strike -> sound, restart by mouse press" \
-        "$(sound_row 'restart by mouse press' 3) / $(sound_row 'restart by mouse press' 4) ms" \
-        "" "-" ""
+    local server
+    for server in pulse pipewire; do
+        row "strike -> sound on $server" "$(sound_line "$server" "server: " | cut -d, -f1)" "" "" ""
+        local scenario
+        for scenario in 'from silence (stream closed)' 'after a sound (stream open)' \
+            'restart while playing' 'restart by mouse press' 'busy GUI after strike'; do
+            row "  $scenario" \
+                "$(sound_row "$server" "$scenario" 3) / $(sound_row "$server" "$scenario" 4) ms" \
+                "$([ "$scenario" = 'from silence (stream closed)' ] && echo "60 Hz frame: $frame ms")" \
+                "15 / 25 ms" \
+                "$(verdict "$(sound_row "$server" "$scenario" 3) <= 15 && $(sound_row "$server" "$scenario" 4) <= 25")"
+        done
+        row "  cut of the old sound on a restart" "$(sound_row "$server" 'restart while playing' 6) ms" \
+            "" "5 ms" "$(verdict "$(sound_row "$server" 'restart while playing' 6) <= 5")"
+        row "  dropouts, not heard, CPU while silent" \
+            "$(sound_line "$server" "dropouts: " | cut -d';' -f1); $(sound_line "$server" "all strikes: " | sed 's/.*strikes not heard: /not heard: /'); $(sound_line "$server" "CPU while silent: " | cut -d' ' -f1) %" \
+            "" "" ""
+    done
     row "  (median / worst, first sample at the sink)" "" "" "" ""
 
     local plo phi pgrowth

@@ -2,30 +2,35 @@
 // first sample, whether a restart cuts the old sound cleanly, dropouts, whether
 // the end is heard, and the CPU the process spends while no sound plays.
 //
-// Run it through run_bench.sh, which provides a private PulseAudio with a null
-// sink. Linux only (it starts parec and reads getrusage); the game's sound code
-// is not.
+// Run it through run_bench.sh, which provides a private PulseAudio or PipeWire
+// session with a null sink. Linux only (it starts parec and reads getrusage);
+// the game's sound code is not.
 //
-// How times are matched: parec records the sink's monitor with a 5 ms latency
-// into a pipe, and a thread notes the steady clock after each read together
-// with the number of samples read so far. The null sink mixes its output a
-// block (5 ms, set by that latency and read back from pactl) at a time, and a
-// block reaches the monitor at once, just as its place in the output begins.
-// So for each read, arrival - count / rate + block bounds the clock time of
-// sample 0 from above, and the tightest reads (within 0.1 ms of each other
-// over a run) mark the output's timeline: a straight line under them, as the
-// sink's clock runs some 190 ppm fast (it rounds each block down to whole
-// microseconds). Sample n is heard at that line's value for n, and a strike's
+// How times are matched: parec records the sink's monitor into a pipe, and a
+// thread notes the steady clock after each read together with the number of
+// samples read so far. The sink mixes its output a block at a time, and a
+// block reaches the monitor at once, just as its place in the output begins:
+// for PulseAudio's null sink the block is its configured latency (5 ms, set
+// by the recorder's own latency); for PipeWire it is the graph's quantum,
+// which the server picks from what its streams ask for (the recorder asks for
+// more than the default so as not to lower it). So for each read, arrival -
+// count / rate + block bounds the clock time of sample 0 from above, and the
+// tightest reads (within 0.1 ms of each other over a run) mark the output's
+// timeline: a straight line under them, as the sink's clock drifts a little
+// against ours. Sample n is heard at that line's value for n, and a strike's
 // delay is that time for its first sample minus the clock just before the
 // strike (play(), or QTest's press on the window). The line's spread is
 // printed as a check.
 //
-// The sound is white noise from a fixed seed: every stretch of 32 samples
-// identifies its place in the file, so the analysis follows the recording
-// sample by sample and tells onsets (file offset 0), continuations, restarts,
-// gaps and mixtures apart. The null sink and the monitor pass 16-bit mono at
-// full volume through unchanged, so the samples match exactly.
+// The sound is white noise from a fixed seed: every stretch of it identifies
+// its place in the file by correlation, so the analysis (matching.cpp) follows
+// the recording and tells onsets (file offset 0), continuations, restarts,
+// gaps and mixtures apart, whether the server passes the samples through
+// (PulseAudio: 16-bit mono at full volume) or resamples them (PipeWire: 48 kHz
+// float stereo, and back to 44.1 kHz mono for the recorder).
 
+#include "matching.h"
+#include "server.h"
 #include "sound/mmcontrol.h"
 #include "sound/systemaudio.h"
 
@@ -68,6 +73,15 @@ constexpr int kRate = 44100;
 double seconds(Clock::time_point t)
 {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 // --- the test sound --------------------------------------------------------
@@ -115,7 +129,7 @@ bool writeWav(const QString& path, const std::vector<qint16>& samples)
 
 class Recorder {
 public:
-    bool start(const QByteArray& source)
+    bool start(const QByteArray& source, int latencyMs)
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -126,9 +140,10 @@ public:
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         const QByteArray device = "--device=" + source;
         const QByteArray rate = "--rate=" + QByteArray::number(kRate);
+        const QByteArray latency = "--latency-msec=" + QByteArray::number(latencyMs);
         const char* argv[] = {
-            "parec",        device.constData(), "--format=s16le", rate.constData(),
-            "--channels=1", "--latency-msec=5", "--raw",          nullptr};
+            "parec",        device.constData(),  "--format=s16le", rate.constData(),
+            "--channels=1", latency.constData(), "--raw",          nullptr};
         const int rc = posix_spawnp(&m_pid, "parec", &actions, nullptr,
                                     const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -164,50 +179,47 @@ public:
         return m_samples.size();
     }
 
-    // Clock time of sample n: a line under the earliest arrivals, see the top.
-    struct Timeline {
-        double origin = 0; // clock time of sample 0
-        double slope = 0;  // seconds per sample beyond 1 / rate
-        double spread = 0; // how far the earliest arrivals stray from the line, s
-        double at(size_t n) const { return origin + double(n) * (1.0 / kRate + slope); }
+    // Clock time of sample n, see the top: each read after it bounds it from
+    // above, and the earliest of those within kAhead is taken. Local rather
+    // than one line over the run, as a server may drop or add samples to its
+    // monitor when its graph changes.
+    class Timeline {
+    public:
+        Timeline(std::vector<std::pair<double, size_t>> reads, double block)
+            : m_reads(std::move(reads)), m_block(block)
+        {
+        }
+        double at(size_t n) const
+        {
+            auto r = std::lower_bound(m_reads.begin(), m_reads.end(), n,
+                                      [](const auto& read, size_t k) { return read.second < k; });
+            double best = INFINITY;
+            for (; r != m_reads.end(); ++r) {
+                if (double(r->second - n) > kAhead * kRate && std::isfinite(best))
+                    break;
+                best = std::min(best, r->first - double(r->second - n) / kRate);
+            }
+            return best + m_block;
+        }
+        // Median time between reads.
+        double readInterval() const
+        {
+            std::vector<double> d;
+            for (size_t i = 1; i < m_reads.size(); ++i)
+                d.push_back(m_reads[i].first - m_reads[i - 1].first);
+            return median(d);
+        }
+
+    private:
+        static constexpr double kAhead = 0.1;
+        std::vector<std::pair<double, size_t>> m_reads;
+        double m_block;
     };
 
-    Timeline timeline()
+    Timeline timeline(double block)
     {
         std::lock_guard lock(m_mutex);
-        // The earliest arrival in each quarter second...
-        std::vector<std::pair<double, double>> floor; // (sample count, arrival - count / rate)
-        for (const auto& [time, count] : m_reads) {
-            const double offset = time - double(count) / kRate;
-            if (floor.empty() || double(count) - floor.back().first > kRate / 4.0)
-                floor.emplace_back(double(count), offset);
-            else if (offset < floor.back().second)
-                floor.back() = {double(count), offset};
-        }
-        // ...and a straight line through them, lowered until it is under all.
-        Timeline line;
-        if (floor.size() < 2) {
-            line.origin = floor.empty() ? 0 : floor.front().second;
-            return line;
-        }
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        for (const auto& [x, y] : floor) {
-            sx += x;
-            sy += y;
-            sxx += x * x;
-            sxy += x * y;
-        }
-        const auto n = double(floor.size());
-        line.slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-        double low = INFINITY, high = -INFINITY;
-        for (const auto& [x, y] : floor) {
-            const double residual = y - line.slope * x;
-            low = std::min(low, residual);
-            high = std::max(high, residual);
-        }
-        line.origin = low;
-        line.spread = high - low;
-        return line;
+        return Timeline(m_reads, block);
     }
 
     std::vector<qint16> samples()
@@ -250,69 +262,6 @@ private:
     std::vector<std::pair<double, size_t>> m_reads;
 };
 
-// --- analysis ----------------------------------------------------------------
-
-// A stretch of the recording that matches the file sample for sample.
-struct Segment {
-    size_t at;     // index in the recording
-    size_t offset; // index in the file
-    size_t length;
-};
-
-constexpr int kTolerance = 2;
-constexpr size_t kWindow = 32;
-
-bool same(qint16 a, qint16 b)
-{
-    return std::abs(int(a) - int(b)) <= kTolerance;
-}
-
-// Where in the file the recording at `at` comes from, or SIZE_MAX.
-size_t locate(const std::vector<qint16>& rec, size_t at, const std::vector<qint16>& file)
-{
-    if (at + kWindow > rec.size() || file.size() < kWindow)
-        return SIZE_MAX;
-    for (size_t j = 0; j + kWindow <= file.size(); ++j) {
-        size_t k = 0;
-        while (k < kWindow && same(rec[at + k], file[j + k]))
-            ++k;
-        if (k == kWindow)
-            return j;
-    }
-    return SIZE_MAX;
-}
-
-struct Analysis {
-    std::vector<Segment> segments;
-    size_t unmatched = 0; // sound samples that are not the file: mixed or garbled
-};
-
-Analysis analyse(const std::vector<qint16>& rec, const std::vector<qint16>& file)
-{
-    Analysis result;
-    size_t n = 0;
-    while (n < rec.size()) {
-        if (rec[n] == 0) {
-            ++n;
-            continue;
-        }
-        const size_t j = locate(rec, n, file);
-        if (j == SIZE_MAX) {
-            ++result.unmatched;
-            ++n;
-            continue;
-        }
-        Segment s{n, j, 0};
-        while (n < rec.size() && s.offset + s.length < file.size() &&
-               same(rec[n], file[s.offset + s.length])) {
-            ++n;
-            ++s.length;
-        }
-        result.segments.push_back(s);
-    }
-    return result;
-}
-
 // --- the scenarios -------------------------------------------------------------
 
 struct Strike {
@@ -336,34 +285,6 @@ protected:
 private:
     sound::MMControl& m_control;
 };
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-// The null sink mixes a block ahead of its clock; a sample's place in the
-// output is that much after its arrival at the monitor.
-double sinkBlockSeconds()
-{
-    FILE* p = popen("pactl list sinks", "r");
-    if (!p)
-        return 0;
-    char line[512];
-    double usec = 0;
-    while (std::fgets(line, sizeof line, p)) {
-        if (const char* c = std::strstr(line, "configured ")) {
-            usec = std::atof(c + std::strlen("configured "));
-            break;
-        }
-    }
-    pclose(p);
-    return usec / 1e6;
-}
 
 double cpuSeconds()
 {
@@ -402,7 +323,11 @@ int main(int argc, char** argv)
                                     QStringLiteral("ms"), QStringLiteral("200"));
     QCommandLineOption traceOption(QStringLiteral("trace"),
                                    QStringLiteral("Also list every strike and every piece heard."));
-    parser.addOptions({roundsOption, silenceOption, lengthOption, traceOption});
+    QCommandLineOption monitorOption(
+        QStringLiteral("monitor-latency"),
+        QStringLiteral("Latency the recorder asks for (default 5 ms, 22 under PipeWire)."),
+        QStringLiteral("ms"));
+    parser.addOptions({roundsOption, silenceOption, lengthOption, traceOption, monitorOption});
     parser.process(app);
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
     const int silenceSeconds = std::max(1, parser.value(silenceOption).toInt());
@@ -422,8 +347,18 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // PipeWire runs its whole graph at the smallest latency any stream asks
+    // for: the recorder asks for more than the default quantum (21.3 ms), so
+    // that it is the game's stream that sets it, as on a desktop.
+    const bool pipewire = qgetenv("WITH_SOUND_SERVER") == "pipewire";
+    const int monitorLatency = parser.isSet(monitorOption) ? parser.value(monitorOption).toInt()
+                               : pipewire                  ? 22
+                                                           : 5;
+    const QString server = bench::serverName();
+    const QString format = bench::sinkFormat(sink);
+
     Recorder recorder;
-    if (!recorder.start(sink + ".monitor")) {
+    if (!recorder.start(sink + ".monitor", monitorLatency)) {
         std::fprintf(stderr, "cannot start parec\n");
         return 2;
     }
@@ -475,8 +410,14 @@ int main(int argc, char** argv)
         strike(cold, false);
         QTest::qWait(lengthMs + 1600 + jitter(0, 100));
     }
+    bench::Quantum quantum;
     for (int i = 0; i < rounds; ++i) {
         strike(warm, false);
+        // The quantum as it is while the game's stream plays.
+        if (pipewire && i == 0) {
+            QTest::qWait(lengthMs / 4);
+            quantum = bench::pipewireQuantum();
+        }
         QTest::qWait(lengthMs + 150 + jitter(0, 100));
     }
     QTest::qWait(1600);
@@ -497,10 +438,9 @@ int main(int argc, char** argv)
     }
     QTest::qWait(lengthMs + 500);
 
-    const double block = sinkBlockSeconds();
-    Recorder::Timeline timeline = recorder.timeline();
-    timeline.origin += block;
-    const double t0 = timeline.origin;
+    const double block = pipewire ? quantum.seconds() : bench::pulseBlockSeconds();
+    const Recorder::Timeline timeline = recorder.timeline(block);
+    const double t0 = timeline.at(0);
     const std::vector<qint16> rec = recorder.samples();
     recorder.stop();
 
@@ -515,7 +455,7 @@ int main(int argc, char** argv)
     // Each onset (a segment from the file's start) belongs to the earliest
     // strike before it that has not been heard yet; a strike that is never
     // heard thus shows as a long delay of the next ones, not as a good figure.
-    const Analysis analysis = analyse(rec, file);
+    const bench::Analysis analysis = bench::analyse(rec, file);
     const size_t headSlack = kRate / 1000 * 10; // a start that lost < 10 ms still counts
     struct Heard {
         double onset = NAN;
@@ -529,7 +469,7 @@ int main(int argc, char** argv)
     if (parser.isSet(traceOption)) {
         for (const Strike& st : strikes)
             std::printf("strike %.4f %.6f %s\n", st.time - t0, st.time, qPrintable(st.scenario));
-        for (const Segment& seg : analysis.segments)
+        for (const bench::Segment& seg : analysis.segments)
             std::printf("segment at %.4f offset %zu length %zu\n", timeline.at(seg.at) - t0,
                         seg.offset, seg.length);
     }
@@ -537,7 +477,7 @@ int main(int argc, char** argv)
     size_t next = 0;
     size_t strayOnsets = 0;
     for (size_t s = 0; s < analysis.segments.size(); ++s) {
-        const Segment& seg = analysis.segments[s];
+        const bench::Segment& seg = analysis.segments[s];
         const double when = timeline.at(seg.at);
         if (seg.offset < headSlack) {
             if (next < strikes.size() && strikes[next].time <= when) {
@@ -552,7 +492,7 @@ int main(int argc, char** argv)
             }
         } else if (next > 0) {
             Heard& h = heard[next - 1];
-            const Segment& prev = analysis.segments[s - 1];
+            const bench::Segment& prev = analysis.segments[s - 1];
             if (seg.at > prev.at + prev.length)
                 ++h.gaps;
             else
@@ -564,10 +504,17 @@ int main(int argc, char** argv)
 
     std::printf("\nStrike sound at the null sink (%d Hz mono, %d ms noise burst)\n", kRate,
                 lengthMs);
-    std::printf("null sink block: %.2f ms (added to the arrival times)\n", block * 1000);
-    std::printf("recording clock: %+.0f ppm against the steady clock, earliest arrivals within "
-                "%.2f ms of a line\n\n",
-                timeline.slope * kRate * 1e6, timeline.spread * 1000);
+    std::printf("server: %s, sink %s, recorder latency %d ms\n", qPrintable(server),
+                qPrintable(format), monitorLatency);
+    if (pipewire)
+        std::printf("graph quantum while a sound played: %d samples at %d Hz, %.2f ms (added to "
+                    "the arrival times)\n",
+                    quantum.samples, quantum.rate, block * 1000);
+    else
+        std::printf("null sink block: %.2f ms (added to the arrival times)\n", block * 1000);
+    std::printf("recorder reads every %.2f ms (median); a sample is timed by the earliest read "
+                "in the 100 ms after it\n\n",
+                timeline.readInterval() * 1000);
     std::printf("%-30s %3s %5s %7s %7s %7s %7s %7s %5s %5s %5s %8s\n", "scenario", "n", "heard",
                 "median", "worst", "best", "cut", "gap", "gaps", "jumps", "short", "call max");
     std::printf("%-30s %3s %5s %7s %7s %7s %7s %7s %5s %5s %5s %8s\n", "", "", "", "ms", "ms", "ms",
@@ -590,7 +537,9 @@ int main(int argc, char** argv)
             }
             latencies.push_back(heard[i].latencyMs);
             // A restart: when the old sound stopped, and the silence before the new one.
+            // (A strike that came while the old one still had to play.)
             if (i > 0 && !std::isnan(heard[i - 1].end) &&
+                strikes[i].time < heard[i - 1].onset + double(file.size()) / kRate &&
                 heard[i - 1].headLost + heard[i - 1].length < file.size()) {
                 cuts.push_back((heard[i - 1].end - strikes[i].time) * 1000);
                 silences.push_back((heard[i].onset - heard[i - 1].end) * 1000);
