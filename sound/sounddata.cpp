@@ -1,6 +1,5 @@
 #include "sound/sounddata.h"
 
-#include <QAudioDevice>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -80,26 +79,26 @@ std::optional<DecodedSound> fail(QString* error, const QString& why)
 
 // Scaled by 2^(bits-1) like libsndfile's own reading, so 16-bit files come
 // out bit for bit as they went in.
-void writeSample(char* out, QAudioFormat::SampleFormat format, float v)
+void writeSample(char* out, SampleFormat format, float v)
 {
     switch (format) {
-    case QAudioFormat::UInt8: {
+    case SampleFormat::UInt8: {
         const auto s = quint8(std::clamp(std::lround(v * 128.0f) + 128, 0L, 255L));
         std::memcpy(out, &s, sizeof s);
         break;
     }
-    case QAudioFormat::Int16: {
+    case SampleFormat::Int16: {
         const auto s = qint16(std::clamp(std::lround(v * 32768.0f), -32768L, 32767L));
         std::memcpy(out, &s, sizeof s);
         break;
     }
-    case QAudioFormat::Int32: {
+    case SampleFormat::Int32: {
         const auto s =
             qint32(std::clamp(std::llround(double(v) * 2147483648.0), -2147483648LL, 2147483647LL));
         std::memcpy(out, &s, sizeof s);
         break;
     }
-    case QAudioFormat::Float:
+    case SampleFormat::Float:
     default: {
         const float s = std::clamp(v, -1.0f, 1.0f);
         std::memcpy(out, &s, sizeof s);
@@ -161,31 +160,42 @@ std::optional<DecodedSound> decodeWaveFile(const QString& path, QString* error)
     return sound;
 }
 
-QAudioFormat outputFormatFor(const DecodedSound& sound, const QAudioDevice& device)
+int PcmFormat::bytesPerSample() const
 {
-    QAudioFormat format;
-    format.setSampleRate(sound.sampleRate);
-    format.setChannelCount(std::min(sound.channels, 2));
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (device.isNull() || device.isFormatSupported(format))
-        return format;
-    QAudioFormat preferred = device.preferredFormat();
-    if (preferred.sampleFormat() == QAudioFormat::Unknown)
-        preferred.setSampleFormat(QAudioFormat::Int16);
-    return preferred.isValid() ? preferred : format;
+    switch (sample) {
+    case SampleFormat::UInt8:
+        return 1;
+    case SampleFormat::Int16:
+        return 2;
+    case SampleFormat::Int32:
+    case SampleFormat::Float:
+        return 4;
+    }
+    return 2;
 }
 
-Pcm convertSound(const DecodedSound& sound, const QAudioFormat& format)
+PcmFormat preferredFormat(const DecodedSound& sound)
+{
+    return {sound.sampleRate, std::min(sound.channels, 2), SampleFormat::Int16};
+}
+
+Pcm convertSound(const DecodedSound& sound, const PcmFormat& format)
 {
     Pcm pcm;
     pcm.format = format;
     const int inChannels = sound.channels;
-    const int outChannels = format.channelCount();
+    const int outChannels = format.channels;
     const qsizetype inFrames = sound.frames();
-    if (inChannels < 1 || outChannels < 1 || inFrames < 1 || format.sampleRate() < 1)
+    if (inChannels < 1 || outChannels < 1 || inFrames < 1 || format.sampleRate < 1)
         return pcm;
 
-    const double step = double(sound.sampleRate) / format.sampleRate();
+    // Input channel k goes to output k % out, each output the mean of what it
+    // gets: quad's rear pair joins the front pair, a mono output hears all.
+    std::vector<float> weight(size_t(outChannels), 0.0f);
+    for (int k = 0; k < inChannels; ++k)
+        weight[size_t(k % outChannels)] += 1.0f;
+
+    const double step = double(sound.sampleRate) / format.sampleRate;
     const auto outFrames = qsizetype(std::ceil(double(inFrames) / step));
     const int bytesPerSample = format.bytesPerSample();
     pcm.bytes.resize(outFrames * outChannels * bytesPerSample);
@@ -194,15 +204,14 @@ Pcm convertSound(const DecodedSound& sound, const QAudioFormat& format)
     // Sample c of input frame i, mixed as the output needs it.
     auto in = [&](qsizetype i, int c) -> float {
         const float* frame = sound.samples.data() + i * inChannels;
-        if (outChannels == 1 && inChannels > 1) {
-            float sum = 0;
-            for (int k = 0; k < inChannels; ++k)
-                sum += frame[k];
-            return sum / float(inChannels);
-        }
         if (inChannels == 1)
             return frame[0];
-        return c < inChannels ? frame[c] : 0.0f;
+        if (inChannels <= outChannels)
+            return c < inChannels ? frame[c] : 0.0f;
+        float sum = 0;
+        for (int k = c; k < inChannels; k += outChannels)
+            sum += frame[k];
+        return sum / weight[size_t(c)];
     };
 
     for (qsizetype o = 0; o < outFrames; ++o) {
@@ -212,11 +221,37 @@ Pcm convertSound(const DecodedSound& sound, const QAudioFormat& format)
         const auto t = float(at - double(i));
         for (int c = 0; c < outChannels; ++c) {
             const float v = t == 0.0f ? in(i, c) : in(i, c) + (in(next, c) - in(i, c)) * t;
-            writeSample(out, format.sampleFormat(), v);
+            writeSample(out, format.sample, v);
             out += bytesPerSample;
         }
     }
     return pcm;
+}
+
+float sampleValue(const char* sample, SampleFormat format)
+{
+    switch (format) {
+    case SampleFormat::UInt8: {
+        quint8 s;
+        std::memcpy(&s, sample, sizeof s);
+        return float(int(s) - 128) / 128.0f;
+    }
+    case SampleFormat::Int16: {
+        qint16 s;
+        std::memcpy(&s, sample, sizeof s);
+        return float(s) / 32768.0f;
+    }
+    case SampleFormat::Int32: {
+        qint32 s;
+        std::memcpy(&s, sample, sizeof s);
+        return float(double(s) / 2147483648.0);
+    }
+    case SampleFormat::Float:
+        break;
+    }
+    float s;
+    std::memcpy(&s, sample, sizeof s);
+    return s;
 }
 
 } // namespace sound

@@ -6,9 +6,11 @@
 
 namespace sound {
 
-// The real backend: the platform's default audio output through Qt
-// Multimedia, the file decoded by libsndfile. Without a usable output or file
-// open() returns false, and the process prints one warning line at most.
+// The real backend, chosen at build time: the sound server through libpulse
+// where it exists (pulseaudio.cpp), else the default output through Qt
+// Multimedia (qtaudio.cpp); the file decoded by libsndfile. open() returns
+// false for a file that cannot be played; the process prints one warning line
+// at most. Destroying the device never waits long for the sound thread.
 std::unique_ptr<AudioDevice> makeSystemAudioDevice();
 
 } // namespace sound

@@ -1,7 +1,6 @@
 #include "sound/sounddata.h"
 #include "soundfiles.h"
 
-#include <QAudioDevice>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +19,8 @@ private slots:
     void cutOffFileKeepsWhatIsThere();
     void converts_data();
     void converts();
+    void everyChannelHeard_data();
+    void everyChannelHeard();
 
 private:
     QString path() const { return m_dir.filePath(u"guha.wav"_s); }
@@ -89,11 +90,10 @@ void TestSoundData::sixteenBitsComeOutUnchanged()
 
     const auto sound = sound::decodeWaveFile(path(), nullptr);
     QVERIFY(sound);
-    const sound::Pcm pcm =
-        sound::convertSound(*sound, sound::outputFormatFor(*sound, QAudioDevice()));
-    QCOMPARE(pcm.format.sampleFormat(), QAudioFormat::Int16);
-    QCOMPARE(pcm.format.sampleRate(), 44100);
-    QCOMPARE(pcm.format.channelCount(), 1);
+    const sound::Pcm pcm = sound::convertSound(*sound, sound::preferredFormat(*sound));
+    QVERIFY(pcm.format.sample == sound::SampleFormat::Int16);
+    QCOMPARE(pcm.format.sampleRate, 44100);
+    QCOMPARE(pcm.format.channels, 1);
     QCOMPARE(pcm.bytes.size(), qsizetype(values.size() * sizeof(qint16)));
     QVERIFY(std::memcmp(pcm.bytes.constData(), values.data(), size_t(pcm.bytes.size())) == 0);
 }
@@ -118,12 +118,15 @@ void TestSoundData::converts_data()
     QTest::addColumn<int>("outChannels");
     QTest::addColumn<int>("outFormat");
 
-    QTest::newRow("same") << 44100 << 1 << 44100 << 1 << int(QAudioFormat::Int16);
-    QTest::newRow("mono to stereo") << 44100 << 1 << 44100 << 2 << int(QAudioFormat::Int16);
-    QTest::newRow("four channels to mono") << 48000 << 4 << 48000 << 1 << int(QAudioFormat::Int16);
-    QTest::newRow("up to 48 kHz float") << 22050 << 1 << 48000 << 2 << int(QAudioFormat::Float);
-    QTest::newRow("down to 8 kHz 8-bit") << 44100 << 2 << 8000 << 1 << int(QAudioFormat::UInt8);
-    QTest::newRow("32-bit") << 44100 << 1 << 44100 << 1 << int(QAudioFormat::Int32);
+    QTest::newRow("same") << 44100 << 1 << 44100 << 1 << int(sound::SampleFormat::Int16);
+    QTest::newRow("mono to stereo") << 44100 << 1 << 44100 << 2 << int(sound::SampleFormat::Int16);
+    QTest::newRow("four channels to mono")
+        << 48000 << 4 << 48000 << 1 << int(sound::SampleFormat::Int16);
+    QTest::newRow("up to 48 kHz float")
+        << 22050 << 1 << 48000 << 2 << int(sound::SampleFormat::Float);
+    QTest::newRow("down to 8 kHz 8-bit")
+        << 44100 << 2 << 8000 << 1 << int(sound::SampleFormat::UInt8);
+    QTest::newRow("32-bit") << 44100 << 1 << 44100 << 1 << int(sound::SampleFormat::Int32);
 }
 
 void TestSoundData::converts()
@@ -139,10 +142,7 @@ void TestSoundData::converts()
     in.channels = inChannels;
     in.samples = tone(inRate, inChannels, 0.1);
 
-    QAudioFormat format;
-    format.setSampleRate(outRate);
-    format.setChannelCount(outChannels);
-    format.setSampleFormat(QAudioFormat::SampleFormat(outFormat));
+    const sound::PcmFormat format{outRate, outChannels, sound::SampleFormat(outFormat)};
     const sound::Pcm pcm = sound::convertSound(in, format);
 
     // As long as the original, and the same tone in every channel.
@@ -151,12 +151,54 @@ void TestSoundData::converts()
     float peak = 0;
     for (qsizetype i = 0; i < frames; ++i) {
         const char* frame = pcm.bytes.constData() + i * format.bytesPerFrame();
-        const float first = format.normalizedSampleValue(frame);
+        const float first = sound::sampleValue(frame, format.sample);
         for (int c = 1; c < outChannels; ++c)
-            QCOMPARE(format.normalizedSampleValue(frame + c * format.bytesPerSample()), first);
+            QCOMPARE(sound::sampleValue(frame + c * format.bytesPerSample(), format.sample), first);
         peak = std::max(peak, std::abs(first));
     }
     QVERIFY2(std::abs(peak - 0.5f) < 0.02f, qPrintable(QString::number(peak)));
+}
+
+void TestSoundData::everyChannelHeard_data()
+{
+    QTest::addColumn<int>("inChannels");
+    QTest::addColumn<int>("outChannels");
+    // The only channel of the file that sounds.
+    QTest::addColumn<int>("loud");
+
+    QTest::newRow("third of four to stereo") << 4 << 2 << 2;
+    QTest::newRow("fourth of four to stereo") << 4 << 2 << 3;
+    QTest::newRow("third of four to mono") << 4 << 1 << 2;
+    QTest::newRow("centre of 5.1 to stereo") << 6 << 2 << 2;
+    QTest::newRow("sixth of six to stereo") << 6 << 2 << 5;
+    QTest::newRow("third of three to stereo") << 3 << 2 << 2;
+}
+
+// A file with more channels than the output loses none of them.
+void TestSoundData::everyChannelHeard()
+{
+    QFETCH(int, inChannels);
+    QFETCH(int, outChannels);
+    QFETCH(int, loud);
+
+    sound::DecodedSound in;
+    in.sampleRate = 44100;
+    in.channels = inChannels;
+    const std::vector<float> mono = tone(44100, 1, 0.1);
+    in.samples.assign(mono.size() * size_t(inChannels), 0.0f);
+    for (size_t i = 0; i < mono.size(); ++i)
+        in.samples[i * size_t(inChannels) + size_t(loud)] = mono[i];
+
+    const sound::PcmFormat format{44100, outChannels, sound::SampleFormat::Int16};
+    const sound::Pcm pcm = sound::convertSound(in, format);
+    QCOMPARE(pcm.frames(), qsizetype(mono.size()));
+    float peak = 0;
+    for (qsizetype i = 0; i < pcm.frames() * outChannels; ++i)
+        peak = std::max(
+            peak, std::abs(sound::sampleValue(pcm.bytes.constData() + i * format.bytesPerSample(),
+                                              format.sample)));
+    // Mixed with the silent channels, so quieter, but there.
+    QVERIFY2(peak > 0.1f, qPrintable(QString::number(peak)));
 }
 
 QTEST_GUILESS_MAIN(TestSoundData)

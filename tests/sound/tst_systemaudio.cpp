@@ -163,7 +163,12 @@ void TestSystemAudio::failsQuietly()
 
     {
         auto device = sound::makeSystemAudioDevice();
-        QVERIFY(!device->open(name));
+        // A good file with no server: the answer depends on whether the
+        // backend has found out yet (libpulse's connects in the background).
+        if (setup == Setup::NoServer)
+            device->open(name);
+        else
+            QVERIFY(!device->open(name));
         device->rewind();
         device->play();
         device->rewind();
@@ -176,7 +181,10 @@ void TestSystemAudio::failsQuietly()
     QTimer::singleShot(0, this, [&] { ticked = true; });
     QTRY_VERIFY(ticked);
     auto again = sound::makeSystemAudioDevice();
-    QVERIFY(!again->open(name));
+    if (setup == Setup::NoServer)
+        again->open(name);
+    else
+        QVERIFY(!again->open(name));
     again->play();
 }
 

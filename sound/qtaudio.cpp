@@ -1,9 +1,12 @@
 #include "sound/systemaudio.h"
 
 #include "sound/sounddata.h"
+#include "sound/warn.h"
 
 #include <QAudioDevice>
+#include <QAudioFormat>
 #include <QAudioSink>
+#include <QDeadlineTimer>
 #include <QMediaDevices>
 #include <QMutex>
 #include <QThread>
@@ -37,14 +40,62 @@ constexpr int kLeadInMs = 10;
 // CPU even when silent.
 constexpr int kCloseAfterMs = 250;
 
-// One line at most per process, however many things fail how often: the game
-// is fully playable without sound.
-std::atomic_bool g_warned{false};
+// A stuck backend call on the sound thread (seen in Qt 6.8's QAudioSink::stop
+// under PulseAudio 17) must not hold up the window closing: after this long the
+// thread is left behind.
+constexpr int kStopWithinMs = 100;
 
-void warnOnce(const QString& what)
+QAudioFormat qtFormat(const PcmFormat& f)
 {
-    if (!g_warned.exchange(true))
-        qWarning("sound: %s; playing without sound", qUtf8Printable(what));
+    QAudioFormat format;
+    format.setSampleRate(f.sampleRate);
+    format.setChannelCount(f.channels);
+    switch (f.sample) {
+    case SampleFormat::UInt8:
+        format.setSampleFormat(QAudioFormat::UInt8);
+        break;
+    case SampleFormat::Int16:
+        format.setSampleFormat(QAudioFormat::Int16);
+        break;
+    case SampleFormat::Int32:
+        format.setSampleFormat(QAudioFormat::Int32);
+        break;
+    case SampleFormat::Float:
+        format.setSampleFormat(QAudioFormat::Float);
+        break;
+    }
+    return format;
+}
+
+// The file's own format unless the device refuses it; then its preferred one.
+PcmFormat outputFormatFor(const DecodedSound& sound, const QAudioDevice& device)
+{
+    const PcmFormat wanted = preferredFormat(sound);
+    if (device.isNull() || device.isFormatSupported(qtFormat(wanted)))
+        return wanted;
+    const QAudioFormat preferred = device.preferredFormat();
+    if (!preferred.isValid())
+        return wanted;
+    PcmFormat f{preferred.sampleRate(), preferred.channelCount(), SampleFormat::Int16};
+    switch (preferred.sampleFormat()) {
+    case QAudioFormat::UInt8:
+        f.sample = SampleFormat::UInt8;
+        break;
+    case QAudioFormat::Int32:
+        f.sample = SampleFormat::Int32;
+        break;
+    case QAudioFormat::Float:
+        f.sample = SampleFormat::Float;
+        break;
+    default:
+        break;
+    }
+    return f;
+}
+
+void warnNoSound(const QString& what)
+{
+    warnOnce(what + QStringLiteral("; playing without sound"));
 }
 
 // Qt Multimedia explains a missing server in its own words; while we probe,
@@ -91,18 +142,19 @@ public:
     void setSound(const Pcm& pcm)
     {
         m_playing = false;
-        if (m_sink && m_sink->format() != pcm.format) {
+        m_format = qtFormat(pcm.format);
+        if (m_sink && m_sink->format() != m_format) {
             closeStream();
             delete m_sink;
             m_sink = nullptr;
         }
         m_sound = pcm;
         m_pos = 0;
-        m_frameBytes = std::max(1, pcm.format.bytesPerFrame());
-        m_closeAfterBytes = pcm.format.bytesForDuration(qint64(kCloseAfterMs) * 1000);
-        m_zeros = QByteArray(
-            pcm.format.bytesForDuration(qint64(std::max(kBufferMs, kLeadInMs)) * 1000 * 2),
-            pcm.format.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0');
+        m_frameBytes = std::max(1, m_format.bytesPerFrame());
+        m_closeAfterBytes = m_format.bytesForDuration(qint64(kCloseAfterMs) * 1000);
+        m_zeros =
+            QByteArray(m_format.bytesForDuration(qint64(std::max(kBufferMs, kLeadInMs)) * 1000 * 2),
+                       m_format.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0');
     }
 
     // Like the multimedia control: seeking stops what is playing.
@@ -137,10 +189,10 @@ private:
     bool openStream()
     {
         if (!m_sink)
-            m_sink = new QAudioSink(m_device, m_sound.format, this);
+            m_sink = new QAudioSink(m_device, m_format, this);
         // Qt replaces the buffer size by the granted one at every start, which
         // would shrink it start after start.
-        m_sink->setBufferSize(m_sound.format.bytesForDuration(qint64(kBufferMs) * 1000));
+        m_sink->setBufferSize(m_format.bytesForDuration(qint64(kBufferMs) * 1000));
         QIODevice* io = nullptr;
         {
             QuietMultimedia quiet;
@@ -148,14 +200,14 @@ private:
         }
         // An underrun of the stream before is no reason to give up.
         if (!io || m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError) {
-            warnOnce(QStringLiteral("cannot open the audio output"));
+            warnNoSound(QStringLiteral("cannot open the audio output"));
             m_broken = true;
             m_sink->stop();
             return false;
         }
         m_io = io;
         m_silentBytes = 0;
-        m_leadInBytes = m_sound.format.bytesForDuration(qint64(kLeadInMs) * 1000);
+        m_leadInBytes = m_format.bytesForDuration(qint64(kLeadInMs) * 1000);
         if (!m_timer) {
             m_timer = new QTimer(this);
             m_timer->setTimerType(Qt::PreciseTimer);
@@ -183,7 +235,7 @@ private:
         if (!m_io)
             return;
         if (m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError) {
-            warnOnce(QStringLiteral("the audio output failed"));
+            warnNoSound(QStringLiteral("the audio output failed"));
             m_broken = true;
             m_playing = false;
             closeStream();
@@ -224,6 +276,7 @@ private:
     }
 
     QAudioDevice m_device;
+    QAudioFormat m_format;
     Pcm m_sound;
     qsizetype m_pos = 0;
     bool m_playing = false;
@@ -254,7 +307,7 @@ public:
         QString why;
         const std::optional<DecodedSound> decoded = decodeWaveFile(path, &why);
         if (!decoded) {
-            warnOnce(QStringLiteral("cannot play %1: %2").arg(path, why));
+            warnNoSound(QStringLiteral("cannot play %1: %2").arg(path, why));
             return false;
         }
         QAudioDevice device;
@@ -263,12 +316,12 @@ public:
             device = QMediaDevices::defaultAudioOutput();
         }
         if (device.isNull()) {
-            warnOnce(QStringLiteral("no audio output"));
+            warnNoSound(QStringLiteral("no audio output"));
             return false;
         }
         const Pcm pcm = convertSound(*decoded, outputFormatFor(*decoded, device));
         if (pcm.bytes.isEmpty()) {
-            warnOnce(QStringLiteral("cannot play %1: no samples").arg(path));
+            warnNoSound(QStringLiteral("cannot play %1: no samples").arg(path));
             return false;
         }
         if (!m_player || m_device != device)
@@ -311,17 +364,24 @@ private:
     {
         if (!m_player)
             return;
-        // The stream and its timer belong to the audio thread: close them
-        // there, then the thread can end and the rest goes from here.
-        QMetaObject::invokeMethod(
-            m_player, [player = m_player] { player->shutdown(); }, Qt::BlockingQueuedConnection);
-        m_thread->quit();
-        m_thread->wait();
-        delete m_player;
+        // The stream and its timer belong to the audio thread: they are closed
+        // and freed there, and the thread ends itself. Waited for only so long;
+        // a thread stuck in the backend is left behind, with all it owns.
+        QThread* thread = m_thread;
+        Player* player = m_player;
         m_player = nullptr;
-        delete m_thread;
         m_thread = nullptr;
         m_ready = false;
+        QMetaObject::invokeMethod(
+            player,
+            [player, thread] {
+                player->shutdown();
+                delete player;
+                thread->quit();
+            },
+            Qt::QueuedConnection);
+        if (thread->wait(QDeadlineTimer(kStopWithinMs)))
+            delete thread;
     }
 
     QAudioDevice m_device;

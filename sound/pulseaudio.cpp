@@ -1,0 +1,262 @@
+#include "sound/systemaudio.h"
+
+#include "sound/pulseoutput.h"
+#include "sound/sounddata.h"
+#include "sound/warn.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <pthread.h>
+#include <pulse/mainloop.h>
+#include <thread>
+#include <vector>
+
+namespace sound {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a closing window waits for the sound thread before leaving it
+// behind: it only has to close a socket, but a process must never hang on it.
+constexpr auto kStopWithin = 100ms;
+// At process exit, how long the sound threads get to stop touching libpulse.
+constexpr auto kParkWithin = 50ms;
+
+struct Command {
+    enum Kind { Sound, Rewind, Play } kind;
+    std::shared_ptr<const Pcm> pcm;
+    PulseOutput::Clock::time_point at;
+};
+
+// What the window's side and the sound thread share. The thread keeps it alive
+// for as long as it runs, so a thread left behind never sees it freed.
+struct Channel {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<Command> commands;
+    bool quit = false;
+    bool done = false;
+    pa_mainloop* loop = nullptr;
+};
+
+// exit() from anywhere (Qt's X11 code calls it when the display goes) runs
+// the static destructors of libpulse and Qt while the sound thread may be
+// inside libpulse. A handler run before them asks every sound thread to stop
+// where it is and waits, briefly, until each has.
+class ExitGuard {
+public:
+    static ExitGuard& instance()
+    {
+        // Never destroyed: it is used during exit.
+        static ExitGuard* guard = [] {
+            auto* g = new ExitGuard;
+            std::atexit([] { instance().parkAll(); });
+            return g;
+        }();
+        return *guard;
+    }
+
+    // False when the process is exiting: the thread must not start.
+    bool enter(pa_mainloop* loop)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_exiting)
+            return false;
+        m_threads.push_back({loop});
+        return true;
+    }
+
+    // The loop is about to be freed: no more wake-ups for it.
+    void forgetLoop(pa_mainloop* loop)
+    {
+        std::lock_guard lock(m_mutex);
+        for (Entry& e : m_threads)
+            if (e.loop == loop)
+                e.loop = nullptr;
+    }
+
+    void leave(pa_mainloop* loop)
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_threads, [loop](const Entry& e) { return e.loop == loop; });
+        m_changed.notify_all();
+    }
+
+    // Called on the sound thread between calls into libpulse: during exit it
+    // never returns, and the process ends with the thread parked here.
+    void parkIfExiting()
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_exiting)
+            return;
+        ++m_parked;
+        m_changed.notify_all();
+        for (;;)
+            m_changed.wait(lock);
+    }
+
+private:
+    struct Entry {
+        pa_mainloop* loop;
+    };
+
+    void parkAll()
+    {
+        std::unique_lock lock(m_mutex);
+        m_exiting = true;
+        for (const Entry& e : m_threads)
+            if (e.loop)
+                pa_mainloop_wakeup(e.loop);
+        m_changed.wait_for(lock, kParkWithin, [this] { return m_parked >= int(m_threads.size()); });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Entry> m_threads;
+    bool m_exiting = false;
+    int m_parked = 0;
+};
+
+void runSoundThread(std::shared_ptr<Channel> channel)
+{
+    pthread_setname_np(pthread_self(), "sound");
+    ExitGuard& guard = ExitGuard::instance();
+    pa_mainloop* loop = channel->loop;
+    if (guard.enter(loop)) {
+        {
+            PulseOutput output(pa_mainloop_get_api(loop));
+            output.connect();
+            std::vector<Command> commands;
+            for (;;) {
+                guard.parkIfExiting();
+                {
+                    std::lock_guard lock(channel->mutex);
+                    if (channel->quit)
+                        break;
+                    commands.swap(channel->commands);
+                }
+                for (Command& c : commands) {
+                    switch (c.kind) {
+                    case Command::Sound:
+                        output.setSound(std::move(c.pcm));
+                        break;
+                    case Command::Rewind:
+                        output.rewind();
+                        break;
+                    case Command::Play:
+                        output.play(c.at);
+                        break;
+                    }
+                }
+                commands.clear();
+                output.settle();
+                if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
+                    break;
+            }
+            guard.parkIfExiting();
+            {
+                std::lock_guard lock(channel->mutex);
+                channel->loop = nullptr;
+            }
+            guard.forgetLoop(loop);
+        }
+        pa_mainloop_free(loop);
+        guard.leave(loop);
+    } else {
+        pa_mainloop_free(loop);
+    }
+    std::lock_guard lock(channel->mutex);
+    channel->loop = nullptr;
+    channel->done = true;
+    channel->finished.notify_all();
+}
+
+// Decodes on the calling thread (a short file, once); everything else only
+// posts a command to the sound thread and returns.
+class PulseAudioDevice final : public AudioDevice {
+public:
+    PulseAudioDevice() = default;
+    PulseAudioDevice(const PulseAudioDevice&) = delete;
+    PulseAudioDevice& operator=(const PulseAudioDevice&) = delete;
+
+    ~PulseAudioDevice() override
+    {
+        if (!m_channel)
+            return;
+        std::unique_lock lock(m_channel->mutex);
+        m_channel->quit = true;
+        if (m_channel->loop)
+            pa_mainloop_wakeup(m_channel->loop);
+        // Left behind if it does not finish in time; it owns all it uses.
+        m_channel->finished.wait_for(lock, kStopWithin, [this] { return m_channel->done; });
+    }
+
+    bool open(const QString& path) override
+    {
+        QString why;
+        const std::optional<DecodedSound> decoded = decodeWaveFile(path, &why);
+        if (!decoded) {
+            warnOnce(QStringLiteral("cannot play %1: %2; playing without sound").arg(path, why));
+            post({Command::Sound, nullptr, {}});
+            return false;
+        }
+        auto pcm = std::make_shared<Pcm>(convertSound(*decoded, preferredFormat(*decoded)));
+        if (pcm->bytes.isEmpty()) {
+            warnOnce(QStringLiteral("cannot play %1: no samples; playing without sound").arg(path));
+            post({Command::Sound, nullptr, {}});
+            return false;
+        }
+        if (!m_channel && !startThread())
+            return false;
+        post({Command::Sound, std::move(pcm), {}});
+        return true;
+    }
+
+    void rewind() override { post({Command::Rewind, nullptr, {}}); }
+
+    void play() override { post({Command::Play, nullptr, PulseOutput::Clock::now()}); }
+
+private:
+    bool startThread()
+    {
+        auto channel = std::make_shared<Channel>();
+        channel->loop = pa_mainloop_new();
+        if (!channel->loop) {
+            warnOnce(QStringLiteral("cannot start the sound thread; playing without sound"));
+            return false;
+        }
+        try {
+            std::thread(runSoundThread, channel).detach();
+        } catch (const std::system_error&) {
+            pa_mainloop_free(channel->loop);
+            warnOnce(QStringLiteral("cannot start the sound thread; playing without sound"));
+            return false;
+        }
+        m_channel = std::move(channel);
+        return true;
+    }
+
+    void post(Command command)
+    {
+        if (!m_channel)
+            return;
+        std::lock_guard lock(m_channel->mutex);
+        m_channel->commands.push_back(std::move(command));
+        if (m_channel->loop)
+            pa_mainloop_wakeup(m_channel->loop);
+    }
+
+    std::shared_ptr<Channel> m_channel;
+};
+
+} // namespace
+
+std::unique_ptr<AudioDevice> makeSystemAudioDevice()
+{
+    return std::make_unique<PulseAudioDevice>();
+}
+
+} // namespace sound

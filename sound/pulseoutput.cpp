@@ -1,0 +1,436 @@
+#include "sound/pulseoutput.h"
+
+#include "sound/soundname.h"
+#include "sound/warn.h"
+
+#include <algorithm>
+#include <pulse/error.h>
+#include <pulse/introspect.h>
+#include <pulse/operation.h>
+#include <pulse/proplist.h>
+#include <pulse/subscribe.h>
+#include <pulse/timeval.h>
+
+namespace sound {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Asked of the server as the stream's latency. PulseAudio spends about half
+// of it in the sink and the rest in the stream's queue; a restart flushes the
+// queue, so what counts is the sink's half. Lower gains little and costs the
+// server more wake-ups.
+constexpr int kTargetMs = 20;
+constexpr int kMinRequestMs = 2;
+// After the sound, the stream is corked once the server has surely played it:
+// an idle uncorked stream keeps the server (and PipeWire's graph) running.
+constexpr auto kIdleAfter = 300ms;
+// A strike that finds the server gone reconnects; the sound is still played
+// if the stream is ready this soon after the strike, otherwise it is dropped
+// rather than heard late.
+constexpr auto kRecoverWithin = 40ms;
+// A server that has not answered for this long is taken for stalled: the next
+// strike drops the connection and makes a new one instead of queueing more.
+constexpr auto kStalledAfter = 500ms;
+// A connection that is not ready by then is given up at the next strike.
+constexpr auto kConnectGiveUpAfter = 1000ms;
+
+pa_proplist* gameProperties()
+{
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, kGameName);
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, kGameId);
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kGameId);
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
+    return props;
+}
+
+pa_sample_format_t paFormat(SampleFormat format)
+{
+    switch (format) {
+    case SampleFormat::UInt8:
+        return PA_SAMPLE_U8;
+    case SampleFormat::Int16:
+        return PA_SAMPLE_S16NE;
+    case SampleFormat::Int32:
+        return PA_SAMPLE_S32NE;
+    case SampleFormat::Float:
+        return PA_SAMPLE_FLOAT32NE;
+    }
+    return PA_SAMPLE_S16NE;
+}
+
+} // namespace
+
+PulseOutput::PulseOutput(pa_mainloop_api* api) : m_api(api) {}
+
+PulseOutput::~PulseOutput()
+{
+    dropConnection();
+    if (m_dropLater)
+        m_api->defer_free(m_dropLater);
+}
+
+void PulseOutput::connect()
+{
+    if (m_context)
+        return;
+    pa_proplist* props = gameProperties();
+    m_context = pa_context_new_with_proplist(m_api, kGameName, props);
+    pa_proplist_free(props);
+    if (!m_context) {
+        warnOnce(QStringLiteral("cannot talk to the sound server; playing without sound"));
+        return;
+    }
+    m_connectingSince = Clock::now();
+    pa_context_set_state_callback(m_context, &PulseOutput::onContextState, this);
+    pa_context_set_subscribe_callback(m_context, &PulseOutput::onEvent, this);
+    // No autospawn: a game must not start a sound server of its own.
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        warnOnce(QStringLiteral("no sound server (%1); strikes are silent until one answers")
+                     .arg(QString::fromUtf8(pa_strerror(pa_context_errno(m_context)))));
+        dropConnection();
+    }
+}
+
+void PulseOutput::dropConnection()
+{
+    dropStream();
+    if (m_context) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+        // Closes the socket; nothing is waited for.
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+    m_dropContextLater = false;
+    m_defaultSink.clear();
+}
+
+void PulseOutput::makeStream()
+{
+    if (m_stream || !m_sound || !m_context || pa_context_get_state(m_context) != PA_CONTEXT_READY)
+        return;
+    const PcmFormat& f = m_sound->format;
+    pa_sample_spec spec{paFormat(f.sample), uint32_t(f.sampleRate), uint8_t(f.channels)};
+    pa_channel_map map;
+    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    pa_proplist* props = gameProperties();
+    pa_proplist_sets(props, PA_PROP_MEDIA_NAME, kGameName);
+    m_stream = pa_stream_new_with_proplist(m_context, kGameName, &spec, &map, props);
+    pa_proplist_free(props);
+    if (!m_stream)
+        return;
+    pa_stream_set_state_callback(m_stream, &PulseOutput::onStreamState, this);
+    pa_stream_set_moved_callback(m_stream, &PulseOutput::onStreamMoved, this);
+
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(f.bytesForMs(kTargetMs));
+    // Starts as soon as anything is there, and stops (costing nothing) when
+    // the sound has run out.
+    attr.prebuf = uint32_t(f.bytesPerFrame());
+    attr.minreq = uint32_t(f.bytesForMs(kMinRequestMs));
+    attr.fragsize = uint32_t(-1);
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    m_corked = true;
+    m_streamStale = false;
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
+        dropStream();
+}
+
+void PulseOutput::dropStream()
+{
+    if (m_idleTimer) {
+        m_api->time_free(m_idleTimer);
+        m_idleTimer = nullptr;
+    }
+    if (m_stream) {
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+    m_dropStreamLater = false;
+    m_playing = false;
+    m_corked = true;
+    m_unanswered = 0;
+}
+
+void PulseOutput::setSound(std::shared_ptr<const Pcm> pcm)
+{
+    const bool sameFormat = m_sound && pcm && m_sound->format == pcm->format;
+    if (!sameFormat)
+        dropStream();
+    else
+        goIdle();
+    m_sound = std::move(pcm);
+    m_frame = 0;
+    m_waiting = Waiting::No;
+    makeStream();
+}
+
+void PulseOutput::rewind()
+{
+    m_frame = 0;
+    m_cutPending = m_playing;
+    m_playing = false;
+}
+
+void PulseOutput::settle()
+{
+    if (m_cutPending)
+        goIdle();
+    m_cutPending = false;
+}
+
+qsizetype PulseOutput::playingFrame() const
+{
+    if (!m_playing || !m_sound)
+        return m_frame;
+    const auto elapsed = std::chrono::duration<double>(Clock::now() - m_startedAt).count();
+    const auto frame = m_startFrame + qsizetype(elapsed * m_sound->format.sampleRate);
+    return std::min(frame, m_sound->frames());
+}
+
+void PulseOutput::play(Clock::time_point struck)
+{
+    m_cutPending = false;
+    if (!m_sound)
+        return;
+    const qsizetype frame = playingFrame();
+    if (frame >= m_sound->frames())
+        return;
+
+    const auto now = Clock::now();
+    if (m_context && pa_context_get_state(m_context) != PA_CONTEXT_READY) {
+        // Still connecting. Started by an earlier strike: this one waits in its
+        // place. Started with the game: silent, as a strike before the device
+        // is ready is.
+        if (now - m_connectingSince > kConnectGiveUpAfter)
+            dropConnection();
+        else if (m_waiting == Waiting::Connection)
+            waitFor(Waiting::Connection, struck, frame);
+        if (m_context)
+            return;
+    }
+    if (m_context && serverStalled())
+        dropConnection();
+    if (!m_context) {
+        connect();
+        if (m_context)
+            waitFor(Waiting::Connection, struck, frame);
+        return;
+    }
+    if (!m_stream || m_streamStale) {
+        if (!m_playing)
+            dropStream();
+        makeStream();
+    }
+    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+        waitFor(Waiting::Stream, struck, frame);
+        return;
+    }
+    start(frame);
+}
+
+void PulseOutput::waitFor(Waiting what, Clock::time_point struck, qsizetype frame)
+{
+    m_waiting = what;
+    m_waitingSince = struck;
+    m_waitingFrame = frame;
+}
+
+void PulseOutput::playIfWaiting()
+{
+    if (m_waiting == Waiting::No)
+        return;
+    const bool inTime = Clock::now() - m_waitingSince <= kRecoverWithin;
+    const qsizetype frame = m_waitingFrame;
+    m_waiting = Waiting::No;
+    if (inTime && m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY)
+        start(frame);
+}
+
+void PulseOutput::start(qsizetype frame)
+{
+    const PcmFormat& f = m_sound->format;
+    // What is queued goes; the new sound is written where the server reads.
+    track(pa_stream_flush(m_stream, &PulseOutput::onAnswer, this));
+    const qsizetype from = frame * f.bytesPerFrame();
+    if (pa_stream_write(m_stream, m_sound->bytes.constData() + from,
+                        size_t(m_sound->bytes.size() - from), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        dropLater(false);
+        return;
+    }
+    if (m_corked) {
+        track(pa_stream_cork(m_stream, 0, &PulseOutput::onAnswer, this));
+        m_corked = false;
+    }
+    m_playing = true;
+    m_startFrame = frame;
+    m_startedAt = Clock::now();
+    const auto left = std::chrono::microseconds((m_sound->frames() - frame) * 1'000'000 /
+                                                std::max(1, f.sampleRate));
+    scheduleIdle(left + kIdleAfter);
+}
+
+void PulseOutput::goIdle()
+{
+    m_playing = false;
+    if (m_idleTimer) {
+        m_api->time_free(m_idleTimer);
+        m_idleTimer = nullptr;
+    }
+    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    if (!m_corked) {
+        track(pa_stream_cork(m_stream, 1, &PulseOutput::onAnswer, this));
+        m_corked = true;
+    }
+    track(pa_stream_flush(m_stream, &PulseOutput::onAnswer, this));
+    // The default output changed while this stream played: the next one goes there.
+    if (m_streamStale) {
+        dropStream();
+        makeStream();
+    }
+}
+
+// Not from inside libpulse's own callback, which still uses the object.
+void PulseOutput::dropLater(bool connection)
+{
+    (connection ? m_dropContextLater : m_dropStreamLater) = true;
+    if (!m_dropLater)
+        m_dropLater = m_api->defer_new(m_api, &PulseOutput::onDeferredDrop, this);
+    m_api->defer_enable(m_dropLater, 1);
+}
+
+void PulseOutput::scheduleIdle(std::chrono::microseconds after)
+{
+    struct timeval tv;
+    pa_timeval_add(pa_gettimeofday(&tv), pa_usec_t(after.count()));
+    if (m_idleTimer)
+        m_api->time_restart(m_idleTimer, &tv);
+    else
+        m_idleTimer = m_api->time_new(m_api, &tv, &PulseOutput::onIdle, this);
+}
+
+void PulseOutput::track(pa_operation* op)
+{
+    if (!op)
+        return;
+    if (m_unanswered++ == 0)
+        m_unansweredSince = Clock::now();
+    pa_operation_unref(op);
+}
+
+bool PulseOutput::serverStalled() const
+{
+    return m_unanswered > 0 && Clock::now() - m_unansweredSince > kStalledAfter;
+}
+
+void PulseOutput::checkSink()
+{
+    if (!m_stream || m_defaultSink.empty() || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    const char* sink = pa_stream_get_device_name(m_stream);
+    if (sink && m_defaultSink == sink)
+        return;
+    m_streamStale = true;
+    if (!m_playing) {
+        dropStream();
+        makeStream();
+    }
+}
+
+void PulseOutput::onContextState(pa_context* c, void* self)
+{
+    auto* out = static_cast<PulseOutput*>(self);
+    switch (pa_context_get_state(c)) {
+    case PA_CONTEXT_READY:
+        pa_operation_unref(pa_context_subscribe(c, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr));
+        pa_operation_unref(pa_context_get_server_info(c, &PulseOutput::onServerInfo, self));
+        out->makeStream();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        warnOnce(QStringLiteral("sound server lost (%1); strikes are silent until it is back")
+                     .arg(QString::fromUtf8(pa_strerror(pa_context_errno(c)))));
+        out->dropLater(true);
+        out->m_playing = false;
+        out->m_waiting = Waiting::No;
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseOutput::onStreamState(pa_stream* s, void* self)
+{
+    auto* out = static_cast<PulseOutput*>(self);
+    switch (pa_stream_get_state(s)) {
+    case PA_STREAM_READY:
+        out->playIfWaiting();
+        out->checkSink();
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        // Its output went away, or the server gave up on it: the next strike
+        // makes another one on whatever is the default then.
+        out->dropLater(false);
+        out->m_playing = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseOutput::onStreamMoved(pa_stream*, void* self)
+{
+    static_cast<PulseOutput*>(self)->checkSink();
+}
+
+void PulseOutput::onEvent(pa_context* c, pa_subscription_event_type_t t, uint32_t, void* self)
+{
+    if ((t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER)
+        pa_operation_unref(pa_context_get_server_info(c, &PulseOutput::onServerInfo, self));
+}
+
+void PulseOutput::onServerInfo(pa_context*, const pa_server_info* info, void* self)
+{
+    auto* out = static_cast<PulseOutput*>(self);
+    if (!info || !info->default_sink_name)
+        return;
+    out->m_defaultSink = info->default_sink_name;
+    out->checkSink();
+}
+
+void PulseOutput::onAnswer(pa_stream*, int, void* self)
+{
+    auto* out = static_cast<PulseOutput*>(self);
+    if (out->m_unanswered > 0 && --out->m_unanswered == 0)
+        out->m_unansweredSince = {};
+}
+
+void PulseOutput::onIdle(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self)
+{
+    auto* out = static_cast<PulseOutput*>(self);
+    api->time_free(e);
+    out->m_idleTimer = nullptr;
+    out->goIdle();
+}
+
+void PulseOutput::onDeferredDrop(pa_mainloop_api* api, pa_defer_event* e, void* self)
+{
+    auto* out = static_cast<PulseOutput*>(self);
+    api->defer_enable(e, 0);
+    if (out->m_dropContextLater)
+        out->dropConnection();
+    else if (out->m_dropStreamLater)
+        out->dropStream();
+}
+
+} // namespace sound

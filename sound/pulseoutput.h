@@ -1,0 +1,99 @@
+#pragma once
+
+#include "sound/sounddata.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/mainloop-api.h>
+#include <pulse/stream.h>
+#include <string>
+
+namespace sound {
+
+// The one stream to the sound server, driven from the sound thread's loop
+// only. Nothing here waits for the server: every request is sent and its
+// answer comes back as a callback, so a stalled or vanished server never
+// holds up the thread.
+//
+// The stream is made once per connection and kept corked while silent. A
+// strike flushes what is queued (the old sound goes at once, the server
+// rewinds what it had mixed ahead), writes the whole sound and uncorks: the
+// server holds the sound, so nothing on our side has to keep up with it.
+class PulseOutput {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit PulseOutput(pa_mainloop_api* api);
+    ~PulseOutput();
+    PulseOutput(const PulseOutput&) = delete;
+    PulseOutput& operator=(const PulseOutput&) = delete;
+
+    // Starts connecting in the background; a strike meanwhile is silent.
+    void connect();
+    void setSound(std::shared_ptr<const Pcm> pcm);
+    void rewind();
+    void play(Clock::time_point struck);
+    // After a batch of commands: a rewind that no play followed stops the sound.
+    void settle();
+
+private:
+    enum class Waiting { No, Connection, Stream };
+
+    void dropConnection();
+    void makeStream();
+    void dropStream();
+    void dropLater(bool connection);
+    void start(qsizetype frame);
+    void goIdle();
+    void waitFor(Waiting what, Clock::time_point struck, qsizetype frame);
+    void playIfWaiting();
+    bool serverStalled() const;
+    qsizetype playingFrame() const;
+    void track(pa_operation* op);
+    void scheduleIdle(std::chrono::microseconds after);
+    void checkSink();
+
+    static void onContextState(pa_context* c, void* self);
+    static void onStreamState(pa_stream* s, void* self);
+    static void onStreamMoved(pa_stream* s, void* self);
+    static void onEvent(pa_context* c, pa_subscription_event_type_t t, uint32_t index, void* self);
+    static void onServerInfo(pa_context* c, const pa_server_info* info, void* self);
+    static void onAnswer(pa_stream* s, int success, void* self);
+    static void onIdle(pa_mainloop_api* api, pa_time_event* e, const struct timeval* tv,
+                       void* self);
+    static void onDeferredDrop(pa_mainloop_api* api, pa_defer_event* e, void* self);
+
+    pa_mainloop_api* m_api;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    pa_time_event* m_idleTimer = nullptr;
+    pa_defer_event* m_dropLater = nullptr;
+    bool m_dropContextLater = false;
+    bool m_dropStreamLater = false;
+    Clock::time_point m_connectingSince;
+
+    std::shared_ptr<const Pcm> m_sound;
+    qsizetype m_frame = 0; // where play() starts when nothing plays
+    bool m_playing = false;
+    bool m_corked = true;
+    bool m_cutPending = false;
+    Clock::time_point m_startedAt;
+    qsizetype m_startFrame = 0;
+
+    // A strike that found no connection or stream waits for it, briefly.
+    Waiting m_waiting = Waiting::No;
+    Clock::time_point m_waitingSince;
+    qsizetype m_waitingFrame = 0;
+
+    // Requests the server has not answered yet, and since when.
+    int m_unanswered = 0;
+    Clock::time_point m_unansweredSince;
+
+    std::string m_defaultSink;
+    bool m_streamStale = false;
+};
+
+} // namespace sound
