@@ -20,7 +20,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git -C "$KAKUTA_ROOT" log -1 --for
 fi
 
 declare -A KAKUTA_PACKAGES=(
-    [build]="cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libsndfile1-dev
+    [build]="cmake ninja-build g++ pkg-config qt6-base-dev libpulse-dev libsndfile1-dev
             qt6-base-private-dev"
     [run]="libqt6gui6 qt6-qpa-plugins fonts-ipafont-gothic libsndfile1 pulseaudio-utils"
     [test]="xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox strace
