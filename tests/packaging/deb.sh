@@ -20,8 +20,9 @@ deb=${debs[0]}
 
 # Found by dpkg-shlibdeps from the binary, not kept by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6multimedia6 libsndfile1 libc6; do
-    grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+# The sound backend is libpulse's or, where that is missing, Qt Multimedia's.
+for package in libqt6widgets6 'libpulse0|libqt6multimedia6' libsndfile1 libc6; do
+    grep -Eq "(^|, )($package)( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = kakuta ] || fail "package name"
 
