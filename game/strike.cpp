@@ -33,8 +33,11 @@ void onAbcdMouseUp(ui::Form1& form, int index, Qt::MouseButton)
     if (hole.picture() == form.efg(ui::sprite::kSlashedOni).picture())
         hole.hide();
     // At or past 100: a chord of buttons on one hole counts twice before any
-    // release, and an exact test would then never clear the stage.
-    if (counterValue(form.Label3()) >= rules::kKillsToClear)
+    // release, and an exact test would then never clear the stage. Only while
+    // the stage is played: the chord's other release comes to the hole too,
+    // still finds 100 or more, and must not clear a second time.
+    if (counterValue(form.Label3()) >= rules::kKillsToClear &&
+        playState(form) == PlayState::Playing)
         clearStage(form);
     if (form.mouseIcon() == form.Picture4().picture())
         form.setMouseIcon(form.Picture5().picture());

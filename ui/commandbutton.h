@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -30,6 +31,18 @@ protected:
     {
         QPushButton::mouseReleaseEvent(event);
         event->accept();
+    }
+    // Enter presses a focused button, as Space does, on the platform the
+    // game was made for; Qt's buttons take it only in dialogs.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (!event->isAutoRepeat())
+                click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
     }
     // Qt moves the focus off a widget that hides only in the active window.
     // Hidden by Start in any other, the button would keep the focus and

@@ -2,6 +2,7 @@
 
 #include "ui/accessiblefactory.h"
 #include "ui/fonts.h"
+#include "ui/modalbox.h"
 #include "ui/widgettable.h"
 
 #include <QAccessible>
@@ -107,6 +108,7 @@ Form1::Form1(std::unique_ptr<sound::AudioDevice> audio, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
 
     buildFromTable();
+    m_grab = new HoleGrab(*this, m_abcd);
 
     setWindowIcon(Picture::load(QStringLiteral(":/pictures/icon.ico")).pixmap());
     setMouseIcon(Picture::load(QStringLiteral(":/pictures/sword_raised.cur")));
@@ -210,7 +212,7 @@ MsgBoxResult Form1::msgBox(const QString& prompt, MsgBoxStyle buttons)
                 emit messageBoxShown(shown);
         },
         Qt::QueuedConnection);
-    box.exec();
+    execOwned(box, *this);
     if (box.clickedButton() == tryAgain)
         return MsgBoxResult::TryAgain;
     if (box.clickedButton() == cancel || !box.clickedButton())

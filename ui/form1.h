@@ -2,6 +2,7 @@
 
 #include "sound/mmcontrol.h"
 #include "ui/commandbutton.h"
+#include "ui/holegrab.h"
 #include "ui/imagewidget.h"
 #include "ui/label.h"
 #include "ui/picture.h"
@@ -65,6 +66,10 @@ public:
     // in a loop of its own, where the timers keep ticking.
     MsgBoxResult msgBox(const QString& prompt, MsgBoxStyle buttons);
 
+    // The hole that holds the mouse from a press until every button is up,
+    // or -1.
+    int holeHoldingMouse() const { return m_grab ? m_grab->holder() : -1; }
+
 signals:
     // Presses that reach the window itself: background, shapes, hidden holes.
     void mouseDown(Qt::MouseButton button);
@@ -92,6 +97,7 @@ private:
     PictureBox* m_picture5 = nullptr;
     ImageWidget* m_image1 = nullptr;
     CommandButton* m_command1 = nullptr;
+    HoleGrab* m_grab = nullptr;
 };
 
 } // namespace ui

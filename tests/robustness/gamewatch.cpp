@@ -133,7 +133,7 @@ QString GameWatch::restingWindow() const
 }
 
 // Which holes show, and what: only the timers and the strikes change them.
-QString GameWatch::holes(const Seen& was, const Seen& now, Cause cause, int hole) const
+QString GameWatch::holes(const Seen& was, const Seen& now, Cause cause, int hole, bool held) const
 {
     const auto shows = [this](int i, int slot) {
         return m_form.abcd(i).picture() == m_form.efg(slot).picture();
@@ -161,29 +161,45 @@ QString GameWatch::holes(const Seen& was, const Seen& now, Cause cause, int hole
     case Cause::Tick4:
         return changed && !allHidden ? QStringLiteral("Timer4 changed some holes") : QString();
     case Cause::HolePress:
+        if (!(was.shown & (1u << hole)) && !held)
+            return QStringLiteral("hidden hole %1 heard a press it did not hold").arg(hole);
         if (changed)
             return QStringLiteral("a strike showed or hid a hole");
         if (!shows(hole, sprite::kSlashedOni) && !shows(hole, sprite::kSplitMelon))
             return QStringLiteral("struck hole %1 shows neither slash nor split melon").arg(hole);
         return {};
-    case Cause::HoleRelease:
+    case Cause::HoleRelease: {
         // The released hole hides if it shows the slash; a clear hides all.
         if (allHidden && now.state == game::PlayState::Cleared)
             return {};
         if (changed & ~(1u << hole))
             return QStringLiteral("releasing hole %1 changed another").arg(hole);
-        if (shows(hole, sprite::kSlashedOni) != !(now.shown & (1u << hole)))
+        const unsigned bit = 1u << hole;
+        if (!(was.shown & bit))
+            return (now.shown & bit) || !held
+                       ? QStringLiteral("hidden hole %1 heard a release it did not hold").arg(hole)
+                       : QString();
+        if (shows(hole, sprite::kSlashedOni) != !(now.shown & bit))
             return QStringLiteral("released hole %1 %2")
                 .arg(hole)
                 .arg(QLatin1String(shows(hole, sprite::kSlashedOni) ? "still shows its slash"
                                                                     : "hid unslashed"));
         return {};
+    }
     default:
         return changed ? QStringLiteral("holes changed") : QString();
     }
 }
 
-QString GameWatch::look(Cause cause, int hole)
+QString GameWatch::restingPointer() const
+{
+    const ui::Picture now = m_form.mouseIcon();
+    if (now == m_form.Picture5().picture() || (!m_struck && now == m_firstPointer))
+        return {};
+    return QStringLiteral("every button is up, and the sword is not raised");
+}
+
+QString GameWatch::look(Cause cause, int hole, bool held)
 {
     const Seen was = m_last;
     m_last = see();
@@ -200,14 +216,15 @@ QString GameWatch::look(Cause cause, int hole)
                  .arg(QLatin1String(stateName(was.state)), QLatin1String(stateName(now.state))));
     if (cause == Cause::Start && was.state != PlayState::Ready && was.state != PlayState::Cleared)
         fail(QStringLiteral("Start in %1").arg(QLatin1String(stateName(was.state))));
-    // Holes are hidden outside a stage, so nothing can press or release one.
+    // Holes are hidden outside a stage, so nothing can press or release one
+    // but the hole that has held the mouse since a press in the stage.
     if ((cause == Cause::HolePress || cause == Cause::HoleRelease) &&
-        was.state != PlayState::Playing)
+        was.state != PlayState::Playing && !held)
         fail(QStringLiteral("a hole heard the mouse in %1")
                  .arg(QLatin1String(stateName(was.state))));
     if (const QString why = wholeNumbers(); !why.isEmpty())
         fail(why);
-    if (const QString why = holes(was, now, cause, hole); !why.isEmpty())
+    if (const QString why = holes(was, now, cause, hole, held); !why.isEmpty())
         fail(why);
 
     const bool killed = cause == Cause::HolePress && now.kills == was.kills + 1;
@@ -230,6 +247,10 @@ QString GameWatch::look(Cause cause, int hole)
         fail(QStringLiteral("Timer4 at life %1").arg(double(now.life)));
     if (now.stage != was.stage + (cleared ? 1 : 0))
         fail(QStringLiteral("stage %1 -> %2").arg(was.stage).arg(now.stage));
+    // One stage per clear over the whole window, whatever came between.
+    m_clears += cleared ? 1 : 0;
+    if (now.stage != 1 + m_clears)
+        fail(QStringLiteral("stage %1 after %2 clears").arg(now.stage).arg(m_clears));
 
     // Float sums, exactly as the handlers add.
     bool lifeOk = now.life == was.life;

@@ -35,8 +35,11 @@ public:
     explicit GameWatch(ui::Form1& form, std::function<int()> soundCalls = {});
 
     // An empty string when all is well, else what broke. hole: the hole
-    // whose press or release it was.
-    QString look(Cause cause, int hole = -1);
+    // whose press or release it was; held: that hole has held the mouse
+    // since a press before this one, so it hears it even when hidden.
+    QString look(Cause cause, int hole = -1, bool held = false);
+    // With every button up the sword is raised: empty when it is.
+    QString restingPointer() const;
 
     game::PlayState state() const { return m_last.state; }
     // Kills seen in this window, over all its stages.
@@ -54,7 +57,7 @@ private:
         unsigned shown = 0; // a bit per hole
     };
     Seen see() const;
-    QString holes(const Seen& was, const Seen& now, Cause cause, int hole) const;
+    QString holes(const Seen& was, const Seen& now, Cause cause, int hole, bool held) const;
     QString wholeNumbers() const;
     QString restingWindow() const;
 
@@ -63,5 +66,6 @@ private:
     ui::Picture m_firstPointer;
     bool m_struck = false;
     int m_kills = 0;
+    int m_clears = 0;
     Seen m_last;
 };

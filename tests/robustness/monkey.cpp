@@ -42,14 +42,31 @@ void Monkey::fail(const QString& why)
         m_failure = why;
 }
 
-void Monkey::note(Cause cause, int hole)
+void Monkey::note(Cause cause, int hole, bool held)
 {
     if (!m_game || !m_failure.isEmpty())
         return;
-    if (m_grabbedHole >= 0 && m_game->form.abcd(m_grabbedHole).isHidden())
-        m_grabbedHole = -1;
-    if (const QString why = m_game->watch.look(cause, hole); !why.isEmpty())
+    if (const QString why = m_game->watch.look(cause, hole, held); !why.isEmpty())
         fail(why);
+}
+
+void Monkey::heard(int by)
+{
+    m_heardBy << by;
+}
+
+// While a hole holds the mouse, it alone hears each press and release.
+void Monkey::expectHeardBy(int holder, const QString& what)
+{
+    if (holder < 0 || m_heardBy == QList<int>{holder})
+        return;
+    QStringList who;
+    for (int by : m_heardBy)
+        who << (by == kWindow ? QStringLiteral("the window") : QStringLiteral("hole %1").arg(by));
+    fail(QStringLiteral("%1 while hole %2 held the mouse reached %3")
+             .arg(what)
+             .arg(holder)
+             .arg(who.isEmpty() ? QStringLiteral("nothing") : who.join(QStringLiteral(", "))));
 }
 
 void Monkey::newGame()
@@ -69,25 +86,33 @@ void Monkey::newGame()
     for (int i = 0; i < ui::Form1::kHoles; ++i) {
         connect(&g.form.abcd(i), &ui::ImageWidget::mouseDown, &g.form, [this, i] {
             ++m_gotPresses;
-            if (!(m_held & ~m_pressing))
+            heard(i);
+            // Nothing holds the mouse (the first press went elsewhere and
+            // was let go): the hole takes it.
+            const bool first = !(m_held & ~m_pressing) || m_grabbedHole < 0;
+            if (first)
                 m_grabbedHole = i;
             else if (m_grabbedHole >= 0 && i != m_grabbedHole)
                 fail(QStringLiteral("hole %1 heard a press while hole %2 held the mouse")
                          .arg(i)
                          .arg(m_grabbedHole));
-            note(Cause::HolePress, i);
+            note(Cause::HolePress, i, !first && i == m_grabbedHole);
         });
         connect(&g.form.abcd(i), &ui::ImageWidget::mouseUp, &g.form, [this, i] {
             ++m_gotReleases;
+            heard(i);
             if (i != m_grabbedHole)
                 fail(QStringLiteral("hole %1 heard a release, but hole %2 held the mouse")
                          .arg(i)
                          .arg(m_grabbedHole));
-            note(Cause::HoleRelease, i);
+            note(Cause::HoleRelease, i, i == m_grabbedHole);
+            if (m_inDoubleClick)
+                m_grabbedHole = -1; // its one button is up between the clicks
         });
     }
     connect(&g.form, &ui::Form1::mouseDown, &g.form, [this] {
         ++m_gotPresses;
+        heard(kWindow);
         note(Cause::WindowPress);
     });
     connect(&g.form, &ui::Form1::keyPress, &g.form, [this] {
@@ -181,6 +206,9 @@ void Monkey::step()
         break;
     }
     note(Cause::None);
+    if (m_failure.isEmpty() && !m_held)
+        if (const QString why = m_game->watch.restingPointer(); !why.isEmpty())
+            fail(why);
     if (m_failure.isEmpty() &&
         (m_gotPresses > m_sentPresses || m_gotReleases > m_sentReleases || m_gotKeys > m_sentKeys))
         m_failure = QStringLiteral("%1 presses, %2 releases and %3 keys sent reached the game as "

@@ -2,6 +2,7 @@
 
 #include "gamewatch.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -58,7 +59,9 @@ private:
     int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
     bool chance(int percent) { return roll(100) < percent; }
     void step();
-    void note(Cause cause, int hole = -1);
+    void note(Cause cause, int hole = -1, bool held = false);
+    void heard(int by);
+    void expectHeardBy(int holder, const QString& what);
     void fail(const QString& why);
     void record(const QString& what);
 
@@ -85,11 +88,16 @@ private:
     Qt::MouseButtons m_held;
     QPoint m_at;
     bool m_spaceHeld = false;
+    bool m_inDoubleClick = false;
     int m_overFor = 0;
     // The hole that holds the mouse: the one a first press went to, until
-    // all buttons are up or it hides (Qt then drops its hold); else -1.
+    // all buttons are up, whatever happens to it meanwhile; else -1.
     int m_grabbedHole = -1;
     Qt::MouseButton m_pressing = Qt::NoButton;
+    // Who heard the presses and releases of the last send: a hole's index,
+    // or kWindow.
+    static constexpr int kWindow = -2;
+    QList<int> m_heardBy;
 
     // Per event: what was sent, and what reached the game's handlers.
     int m_sentPresses = 0;

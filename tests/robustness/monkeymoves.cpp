@@ -86,20 +86,26 @@ void Monkey::press(Qt::MouseButton b)
 {
     if (!m_held)
         m_grabbedHole = -1; // until a hole takes this press
+    const int holder = m_grabbedHole;
     m_held |= b;
     m_pressing = b;
     ++m_sentPresses;
+    m_heardBy.clear();
     QTest::mousePress(m_game->window(), b, {}, m_at);
     m_pressing = Qt::NoButton;
+    expectHeardBy(holder, QStringLiteral("a press"));
 }
 
 void Monkey::release(Qt::MouseButton b)
 {
+    const int holder = m_grabbedHole;
     m_held &= ~b;
     ++m_sentReleases;
+    m_heardBy.clear();
     QTest::mouseRelease(m_game->window(), b, {}, m_at);
     if (!m_held)
         m_grabbedHole = -1;
+    expectHeardBy(holder, QStringLiteral("a release"));
 }
 
 void Monkey::doubleClick()
@@ -117,7 +123,9 @@ void Monkey::doubleClick()
     m_held = b;
     m_pressing = b;
     m_grabbedHole = -1;
+    m_inDoubleClick = true;
     QTest::mouseDClick(m_game->window(), b, {}, m_at);
+    m_inDoubleClick = false;
     m_pressing = Qt::NoButton;
     m_held = {};
     m_grabbedHole = -1;
