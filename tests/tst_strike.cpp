@@ -1,8 +1,12 @@
 #include "fixture.h"
 #include "game/handlers.h"
 
+#include <QSignalSpy>
+
 using game::PlayState;
 using ui::Form1;
+
+Q_DECLARE_METATYPE(game::PlayState)
 
 class TestStrike : public QObject {
     Q_OBJECT
@@ -13,7 +17,10 @@ private slots:
     void everyButtonStrikes_data();
     void everyButtonStrikes();
     void hundredthKillClears();
-    void chordAt99ClearsOnce();
+    void heldHoleHidden_data();
+    void heldHoleHidden();
+    void chordOnOneHole_data();
+    void chordOnOneHole();
     void releaseAfterMelonChecksForClear();
     void pressOutsideKeepsThePointer();
 };
@@ -145,24 +152,150 @@ void TestStrike::hundredthKillClears()
     QCOMPARE(fx.candies(), QStringLiteral("4"));
 }
 
-// The hole holds the mouse, so a second button pressed on it counts again:
-// 99 becomes 101 before any release, and the stage must still clear.
-void TestStrike::chordAt99ClearsOnce()
+namespace {
+
+// What hides the hole while the mouse is down on it.
+enum class Hider { Timer1, GameOver, Clear };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Hider)
+
+// The hole holds the mouse from the press until every button is up, so its
+// release comes whatever hid it meanwhile: Qt alone hands a release to what
+// lies beneath once the pressed widget hides, and the stage then clears only
+// at the next kill, or the swung sword stays for the rest of the game.
+void TestStrike::heldHoleHidden_data()
 {
+    QTest::addColumn<double>("killsBefore");
+    QTest::addColumn<bool>("chord"); // a right press on the hole after the left one
+    QTest::addColumn<Hider>("hider");
+    QTest::addColumn<QString>("kills");
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<PlayState>("state");
+
+    QTest::newRow("Timer1's toggle") << 5.0 << false << Hider::Timer1 << "6"
+                                     << "1" << PlayState::Playing;
+    QTest::newRow("Timer1's toggle at the 100th kill") << 99.0 << false << Hider::Timer1 << "100"
+                                                       << "2" << PlayState::Cleared;
+    // The right press comes after the hole hid: the hole's, not a candy.
+    QTest::newRow("Timer1's toggle inside a chord") << 5.0 << true << Hider::Timer1 << "7"
+                                                    << "1" << PlayState::Playing;
+    QTest::newRow("Game over") << 5.0 << false << Hider::GameOver << "6"
+                               << "1" << PlayState::Over;
+    QTest::newRow("Game over at the 100th kill") << 99.0 << false << Hider::GameOver << "100"
+                                                 << "1" << PlayState::Over;
+    // The chord's left release runs Clear, which hides the hole the right
+    // button still holds.
+    QTest::newRow("Clear after a chord") << 99.0 << true << Hider::Clear << "101"
+                                         << "2" << PlayState::Cleared;
+    QTest::newRow("Clear at exactly 100") << 98.0 << true << Hider::Clear << "100"
+                                          << "2" << PlayState::Cleared;
+}
+
+void TestStrike::heldHoleHidden()
+{
+    QFETCH(double, killsBefore);
+    QFETCH(bool, chord);
+    QFETCH(Hider, hider);
+    QFETCH(QString, kills);
+    QFETCH(QString, stage);
+    QFETCH(PlayState, state);
+
+    StrikeFixture fx;
+    QVERIFY(fx.show());
+    fx.click(fx.centreOf(fx.form.Command1()));
+    fx.form.Label3().setCaption(game::counterText(killsBefore));
+    ui::ImageWidget& held = fx.showHole(0); // Timer1's scripted numbers pick hole 0
+    // Hole 9 overlaps hole 0 and lies in front; the press is where only hole
+    // 0 is, the releases where hole 9 would take them once hole 0 is gone.
+    ui::ImageWidget& neighbour = fx.showHole(9);
+    const QPoint pressAt = held.mapTo(&fx.form, QPoint(10, 10));
+    const QPoint releaseAt = neighbour.mapTo(&fx.form, QPoint(5, 5));
+    QVERIFY(fx.form.childAt(releaseAt) == &neighbour);
+    QSignalSpy windowPresses(&fx.form, &Form1::mouseDown);
+    QSignalSpy neighbourPresses(&neighbour, &ui::ImageWidget::mouseDown);
+    QSignalSpy neighbourReleases(&neighbour, &ui::ImageWidget::mouseUp);
+
+    fx.press(pressAt, Qt::LeftButton);
+    QCOMPARE(fx.form.holeHoldingMouse(), 0);
+    switch (hider) {
+    case Hider::Timer1:
+        emit fx.form.Timer1().tick();
+        break;
+    case Hider::GameOver:
+        game::setLife(fx.form, 80);
+        emit fx.form.Timer4().tick();
+        break;
+    case Hider::Clear:
+        fx.press(pressAt, Qt::RightButton);
+        fx.release(releaseAt, Qt::LeftButton);
+        break;
+    }
+    QVERIFY(held.isHidden());
+    if (chord && hider != Hider::Clear)
+        fx.press(releaseAt, Qt::RightButton);
+    QVERIFY(fx.pointerIsSwung() || hider == Hider::Clear);
+
+    fx.release(releaseAt, chord ? Qt::RightButton : Qt::LeftButton);
+    if (chord && hider != Hider::Clear)
+        fx.release(releaseAt, Qt::LeftButton);
+
+    QVERIFY(held.isHidden());
+    QVERIFY(fx.pointerIsRaised());
+    QCOMPARE(fx.form.cursor().pixmap().toImage(), fx.form.Picture5().picture().pixmap().toImage());
+    QCOMPARE(fx.kills(), kills);
+    QCOMPARE(fx.form.Label3().text(), kills); // on the screen, not only in the caption
+    QCOMPARE(fx.stage(), stage);
+    QCOMPARE(fx.state(), state);
+    QCOMPARE(fx.form.holeHoldingMouse(), -1);
+    // No candy eaten, nothing heard by the hole in front.
+    QCOMPARE(windowPresses.size(), 0);
+    QCOMPARE(fx.candies(), QStringLiteral("10"));
+    QCOMPARE(neighbourPresses.size(), 0);
+    QCOMPARE(neighbourReleases.size(), 0);
+    QCOMPARE(neighbour.isHidden(), state != PlayState::Playing);
+}
+
+// A second button pressed on the held hole counts again, so a chord at 98
+// reaches exactly 100 and one at 99 passes 100 before any release. The
+// stage clears once, at the first release, whichever button it is.
+void TestStrike::chordOnOneHole_data()
+{
+    QTest::addColumn<double>("killsBefore");
+    QTest::addColumn<bool>("leftFirst");
+    QTest::addColumn<QString>("kills");
+    QTest::newRow("98, left up first") << 98.0 << true << "100";
+    QTest::newRow("98, right up first") << 98.0 << false << "100";
+    QTest::newRow("99, left up first") << 99.0 << true << "101";
+    QTest::newRow("99, right up first") << 99.0 << false << "101";
+}
+
+void TestStrike::chordOnOneHole()
+{
+    QFETCH(double, killsBefore);
+    QFETCH(bool, leftFirst);
+    QFETCH(QString, kills);
+
     StrikeFixture fx;
     game::onCommand1Click(fx.form);
-    fx.form.Label3().setCaption(QStringLiteral("99"));
+    fx.form.Label3().setCaption(game::counterText(killsBefore));
     ui::ImageWidget& hole = fx.showHole(5);
     QVERIFY(fx.show());
     const QPoint at = fx.centreOf(hole);
     fx.press(at, Qt::LeftButton);
     fx.press(at, Qt::RightButton);
-    QCOMPARE(fx.kills(), QStringLiteral("101"));
-    fx.release(at, Qt::LeftButton);
-    QCOMPARE(fx.state(), PlayState::Cleared);
-    fx.release(at, Qt::RightButton);
+    QCOMPARE(fx.kills(), kills);
+    QCOMPARE(fx.sound->calls().size(), 4);
+    const Qt::MouseButton first = leftFirst ? Qt::LeftButton : Qt::RightButton;
+    const Qt::MouseButton second = leftFirst ? Qt::RightButton : Qt::LeftButton;
+    fx.release(at, first);
     QCOMPARE(fx.state(), PlayState::Cleared);
     QCOMPARE(fx.stage(), QStringLiteral("2"));
+    fx.release(at, second);
+    QCOMPARE(fx.state(), PlayState::Cleared);
+    QCOMPARE(fx.stage(), QStringLiteral("2"));
+    QCOMPARE(fx.kills(), kills);
     QCOMPARE(fx.candies(), QStringLiteral("10"));
     QVERIFY(fx.pointerIsRaised());
 }
