@@ -22,6 +22,8 @@ private slots:
     void lifeKey_data();
     void lifeKey();
     void gameOverWhileTheBoxIsOpen();
+    void keyboardAfterTheBox_data();
+    void keyboardAfterTheBox();
 };
 
 namespace {
@@ -229,6 +231,76 @@ void TestCandy::gameOverWhileTheBoxIsOpen()
     QCOMPARE(fx.state(), PlayState::Over);
     QCOMPARE(fx.life(), 80.0f);
     QCOMPARE(fx.candies(), QStringLiteral("0"));
+}
+
+// The box hands the activation back to the window as it closes, as on the
+// platform the game was made for; on X with no window manager nothing else
+// does, and "s" went nowhere until the player clicked the window.
+void TestCandy::keyboardAfterTheBox_data()
+{
+    QTest::addColumn<QString>("closeWith");
+    QTest::addColumn<bool>("elsewhere"); // the player went to another window meanwhile
+    QTest::newRow("click on 続行") << "続行" << false;
+    QTest::newRow("Escape") << "Escape" << false;
+    QTest::newRow("Return") << "Return" << false;
+    QTest::newRow("another window meanwhile") << "Escape" << true;
+}
+
+void TestCandy::keyboardAfterTheBox()
+{
+    QFETCH(QString, closeWith);
+    QFETCH(bool, elsewhere);
+    GameFixture fx;
+    fx.wire();
+    QVERIFY(fx.show());
+    putInState(fx, PlayState::Playing);
+    fx.form.Label9().setCaption(QStringLiteral("0"));
+    QWidget other;
+    other.resize(100, 100);
+
+    bool boxWasActive = false;
+    bool closed = false;
+    whenBoxOpens(fx.form, [&](QMessageBox* box) {
+        boxWasActive = QTest::qWaitForWindowActive(box);
+        // The right button that opened the box comes up first: while it is
+        // down, the game window holds the mouse.
+        QTest::mouseRelease(fx.window(), Qt::RightButton, {}, background());
+        if (elsewhere) {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            box->activateWindow(); // to type into it
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            box->reject();
+            return;
+        }
+        QWindow* w = box->windowHandle();
+        if (closeWith == QLatin1String("Escape"))
+            QTest::keyClick(w, Qt::Key_Escape);
+        else if (closeWith == QLatin1String("Return"))
+            QTest::keyClick(w, Qt::Key_Return);
+        else
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == closeWith)
+                    QTest::mouseClick(w, Qt::LeftButton, {}, b->mapTo(box, b->rect().center()));
+        closed = !box->isVisible();
+        if (!closed)
+            box->reject();
+    });
+    fx.press(background(), Qt::RightButton);
+    QVERIFY(boxWasActive);
+    QVERIFY(closed || elsewhere);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(fx.life(), 2500.0f);
+
+    // No click on the window, no call to activate it: the keys are its own.
+    QCOMPARE(fx.form.isActiveWindow(), !elsewhere);
+    QCOMPARE(QApplication::focusWidget() == &fx.form, !elsewhere);
+    fx.key('s');
+    QCOMPARE(fx.life(), elsewhere ? 2500.0f : 2000.0f);
+    QCOMPARE(fx.state(), PlayState::Playing);
 }
 
 QTEST_MAIN(TestCandy)

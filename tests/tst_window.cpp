@@ -29,6 +29,8 @@ private slots:
     void releaseGoesToThePressedHole();
     void spritesShowTheFieldThrough();
     void focusAtStart();
+    void keysPressStart_data();
+    void keysPressStart();
     void focusAfterStart();
 };
 
@@ -327,6 +329,43 @@ void TestWindow::focusAtStart()
     fx.key(' ');
     QCOMPARE(clicked.size(), 1);
     QVERIFY(fx.form.Command1().isHidden());
+}
+
+// The keys that press a focused button on the platform the game was made
+// for; Qt's own buttons take Enter only in dialogs.
+void TestWindow::keysPressStart_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("presses");
+    QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers() << true;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << true;
+    QTest::newRow("Escape") << Qt::Key_Escape << Qt::KeyboardModifiers() << false;
+    QTest::newRow("s") << Qt::Key_S << Qt::KeyboardModifiers() << false;
+}
+
+void TestWindow::keysPressStart()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, presses);
+    GameFixture fx;
+    fx.wire();
+    QVERIFY(fx.show());
+    QCOMPARE(QApplication::focusWidget(), &fx.form.Command1());
+    QSignalSpy clicked(&fx.form.Command1(), &QPushButton::clicked);
+    QTest::keyClick(fx.window(), key, modifiers);
+    QCOMPARE(clicked.size(), presses ? 1 : 0);
+    QCOMPARE(fx.state(), presses ? game::PlayState::Playing : game::PlayState::Ready);
+    if (!presses)
+        return;
+    // Once, and from then on the keys are the window's.
+    QCOMPARE(QApplication::focusWidget(), &fx.form);
+    QTest::keyClick(fx.window(), key, modifiers);
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(fx.kills(), QStringLiteral("0"));
 }
 
 void TestWindow::focusAfterStart()

@@ -23,7 +23,7 @@ void TestAbuse::startInAnInactiveWindow_data()
 {
     QTest::addColumn<bool>("viaBox"); // else another window is the active one
     QTest::newRow("another window is active") << false;
-    QTest::newRow("the candy box has just closed") << true;
+    QTest::newRow("the candy box closed while another window was active") << true;
 }
 
 void TestAbuse::startInAnInactiveWindow()
@@ -34,8 +34,14 @@ void TestAbuse::startInAnInactiveWindow()
     QVERIFY(fx.show());
     QWidget other;
     if (viaBox) {
+        // The box hands the activation back only to a player who stayed.
         fx.form.Label9().setCaption(QStringLiteral("0"));
-        whenBoxOpens(fx.form, [](QMessageBox* box) { box->reject(); });
+        whenBoxOpens(fx.form, [&other](QMessageBox* box) {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            box->reject();
+        });
         fx.click({5, 450}, Qt::RightButton);
     } else {
         other.show();
