@@ -223,7 +223,7 @@ void TestCandy::gameOverWhileTheBoxIsOpen()
     // The real Timer4 ends the game while the box waits for an answer.
     whenBoxOpens(fx.form, [&fx](QMessageBox* box) {
         game::setLife(fx.form, 80);
-        QTRY_COMPARE_WITH_TIMEOUT(fx.state(), PlayState::Over, 5000);
+        QVERIFY(QTest::qWaitFor([&fx] { return fx.state() == PlayState::Over; }, 5000));
         box->reject();
     });
     fx.click(background(), Qt::RightButton);

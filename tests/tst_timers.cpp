@@ -206,7 +206,7 @@ void TestTimers::firstTicksComeInOrder()
     }
     QCOMPARE(fx.form.Timer2().interval(), 9999);
     fx.click(fx.centreOf(fx.form.Command1()));
-    QTRY_VERIFY_WITH_TIMEOUT(firsts.size() >= 3, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return firsts.size() >= 3; }, 10000));
     QCOMPARE(firsts.mid(0, 3), (QList<int>{1, 4, 3}));
 }
 

@@ -179,7 +179,7 @@ void TestSystemAudio::failsQuietly()
     // The event loop still runs, and a second device fares no worse.
     bool ticked = false;
     QTimer::singleShot(0, this, [&] { ticked = true; });
-    QTRY_VERIFY(ticked);
+    QVERIFY(QTest::qWaitFor([&] { return ticked; }));
     auto again = sound::makeSystemAudioDevice();
     if (setup == Setup::NoServer)
         again->open(name);
