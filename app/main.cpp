@@ -21,6 +21,8 @@ int main(int argc, char* argv[])
     if (!app::screenIsUsable())
         return 1;
     QApplication::setApplicationDisplayName(QStringLiteral("角太を斬れ"));
+    // Wayland compositors find the window's icon and name through this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KAKUTA_APP_ID));
 
     game::SystemRandom random;
     ui::Form1 form(sound::makeSystemAudioDevice());

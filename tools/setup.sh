@@ -22,11 +22,11 @@ fi
 declare -A KAKUTA_PACKAGES=(
     [build]="cmake ninja-build g++ pkg-config qt6-base-dev libpulse-dev libsndfile1-dev
             qt6-base-private-dev"
-    [run]="libqt6gui6 qt6-qpa-plugins fonts-ipafont-gothic libsndfile1 pulseaudio-utils"
+    [run]="libqt6gui6 qt6-qpa-plugins qt6-wayland fonts-ipafont-gothic libsndfile1 pulseaudio-utils"
     [test]="xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox strace
             python3 desktop-file-utils appstream dpkg-dev file lintian devscripts libglib2.0-bin
             pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
-            at-spi2-core python3-gi gir1.2-atspi-2.0"
+            at-spi2-core python3-gi gir1.2-atspi-2.0 weston"
     [root]="debootstrap"
     [bench]="xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox time valgrind
              libxcb-damage0-dev pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon"
