@@ -190,7 +190,15 @@ void Form1::buildFromTable()
 void Form1::setMouseIcon(const Picture& picture)
 {
     m_mouseIcon = picture;
-    setCursor(picture.cursor());
+    setCursor(picture.cursor(devicePixelRatioF()));
+}
+
+bool Form1::event(QEvent* event)
+{
+    // On another screen the pointer is drawn again for its pixel ratio.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        setCursor(m_mouseIcon.cursor(devicePixelRatioF()));
+    return QWidget::event(event);
 }
 
 MsgBoxResult Form1::msgBox(const QString& prompt, MsgBoxStyle buttons)

@@ -79,6 +79,7 @@ signals:
     void messageBoxShown(QMessageBox* box);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "ui/imagewidget.h"
 
 #include "ui/accessiblefactory.h"
+#include "ui/pixelart.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -37,10 +38,11 @@ void ImageWidget::paintEvent(QPaintEvent*)
     if (m_picture.isNull())
         return;
     QPainter painter(this);
-    // Pixel art: scale for high-DPI screens without smoothing.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QPixmap pixmap = m_picture.pixmap();
-    painter.drawPixmap(QRect(QPoint(0, 0), pixmap.size()), pixmap);
+    // Drawn in device pixels, scaled once per size by the picture itself.
+    const QTransform toDevice = painter.deviceTransform();
+    const QRect device = devicePixelRect(toDevice, QRect(QPoint(0, 0), m_picture.size()));
+    painter.setWorldTransform(toDevice.inverted());
+    painter.drawImage(device.topLeft(), m_picture.scaled(device.size()));
 }
 
 // Accepting the press keeps it from the window and makes Qt hold the mouse

@@ -1,5 +1,7 @@
 #include "ui/picture.h"
 
+#include "ui/pixelart.h"
+
 #include <QFile>
 
 namespace ui {
@@ -30,17 +32,38 @@ QPoint cursorHotSpot(const QString& path)
 Picture Picture::load(const QString& path)
 {
     Picture picture;
-    picture.m_data = std::make_shared<const Data>(Data{QPixmap(path), cursorHotSpot(path), {}});
+    picture.m_data = std::make_shared<const Data>(Data{QPixmap(path), cursorHotSpot(path), {}, {}});
     return picture;
 }
 
-QCursor Picture::cursor() const
+QCursor Picture::cursor(qreal devicePixelRatio) const
 {
     if (!m_data)
         return QCursor(QPixmap(), 0, 0);
-    if (!m_data->cursor)
-        m_data->cursor.emplace(m_data->pixmap, m_data->hotSpot.x(), m_data->hotSpot.y());
-    return *m_data->cursor;
+    for (const auto& [ratio, cursor] : m_data->cursors) {
+        if (ratio == devicePixelRatio)
+            return cursor;
+    }
+    const QSize deviceSize = (QSizeF(m_data->pixmap.size()) * devicePixelRatio).toSize();
+    QPixmap pixmap = devicePixelRatio == 1
+                         ? m_data->pixmap
+                         : QPixmap::fromImage(scalePixelArt(m_data->pixmap.toImage(), deviceSize));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    // The platforms take the hot spot in the pixmap's own pixels.
+    const QPoint hotSpot = (QPointF(m_data->hotSpot) * devicePixelRatio).toPoint();
+    m_data->cursors.emplace_back(devicePixelRatio, QCursor(pixmap, hotSpot.x(), hotSpot.y()));
+    return m_data->cursors.back().second;
+}
+
+QImage Picture::scaled(QSize deviceSize) const
+{
+    if (!m_data)
+        return {};
+    if (m_data->scaled.size() != deviceSize) {
+        m_data->scaled = scalePixelArt(m_data->pixmap.toImage(), deviceSize)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return m_data->scaled;
 }
 
 } // namespace ui

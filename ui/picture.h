@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QCursor>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <memory>
-#include <optional>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -24,9 +26,13 @@ public:
     QSize size() const { return m_data ? m_data->pixmap.size() : QSize(); }
     // Where a cursor picture points; (0, 0) for anything else.
     QPoint hotSpot() const { return m_data ? m_data->hotSpot : QPoint(); }
-    // The picture as a mouse pointer at hotSpot(), made on first use: a new
-    // QCursor converts the pixmap to a mask each time, most of a strike's cost.
-    QCursor cursor() const;
+    // The picture as a mouse pointer at hotSpot(), drawn for the given
+    // device-pixel ratio by scalePixelArt, made once per ratio: a new QCursor
+    // converts the pixmap to a mask each time, most of a strike's cost.
+    QCursor cursor(qreal devicePixelRatio = 1) const;
+    // The picture drawn into deviceSize device pixels by scalePixelArt,
+    // premultiplied for quick painting; the last size is kept.
+    QImage scaled(QSize deviceSize) const;
 
     friend bool operator==(const Picture& a, const Picture& b) { return a.m_data == b.m_data; }
 
@@ -34,7 +40,8 @@ private:
     struct Data {
         QPixmap pixmap;
         QPoint hotSpot;
-        mutable std::optional<QCursor> cursor;
+        mutable std::vector<std::pair<qreal, QCursor>> cursors;
+        mutable QImage scaled;
     };
     std::shared_ptr<const Data> m_data;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/accessiblefactory.h"
 
+#include "ui/pixelart.h"
 #include "ui/twips.h"
 
 #include <QAccessible>
@@ -94,25 +95,25 @@ void Shape::paintEvent(QPaintEvent*)
     if (width() < 1 || height() < 1)
         return;
     QPainter painter(this);
+    const bool rounded = m_outline == Outline::RoundedRectangle;
+    if (!rounded && m_fill == Fill::Solid)
+        painter.fillRect(rect(), m_fillColor);
+    else if (!rounded && m_fill == Fill::DiagonalCross)
+        painter.fillRect(rect(), QBrush(m_fillColor, Qt::DiagCrossPattern));
+    // The border in device pixels: one pixel wide on the widget's outermost
+    // device pixels at any scale.
+    const QTransform toDevice = painter.deviceTransform();
+    const QRect device = devicePixelRect(toDevice, rect());
+    painter.setWorldTransform(toDevice.inverted());
     painter.setPen(QPen(m_border, 0));
-    switch (m_fill) {
-    case Fill::None:
-        painter.setBrush(Qt::NoBrush);
-        break;
-    case Fill::Solid:
-        painter.setBrush(m_fillColor);
-        break;
-    case Fill::DiagonalCross:
-        painter.setBrush(QBrush(m_fillColor, Qt::DiagCrossPattern));
-        break;
-    }
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    if (m_outline == Outline::RoundedRectangle) {
+    if (rounded) {
         painter.setRenderHint(QPainter::Antialiasing);
-        const qreal radius = std::min(width(), height()) / 4.0;
-        painter.drawRoundedRect(QRectF(r).translated(0.5, 0.5), radius, radius);
+        painter.setBrush(m_fill == Fill::Solid ? QBrush(m_fillColor) : QBrush());
+        const qreal radius = std::min(device.width(), device.height()) / 4.0;
+        painter.drawRoundedRect(QRectF(device).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     } else {
-        painter.drawRect(r);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(device.adjusted(0, 0, -1, -1));
     }
 }
 

@@ -1,0 +1,236 @@
+#include "fixture.h"
+
+#include <QBackingStore>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+// The window at each scale factor, as the offscreen platform's backing store
+// holds it. Qt takes the factor only at start, so each row runs this program
+// again as a child that draws the window with test pictures in two holes and
+// the pointer, and saves the pixels; the rows check them.
+class TestScale : public QObject {
+    Q_OBJECT
+private slots:
+    void scaleTable_data();
+    void scaleTable();
+};
+
+namespace {
+
+// Source pixel k of a line is pure red, green or blue by k mod 3, so each
+// one's footprint can be read back from the device pixels it shades.
+QImage stripes(QSize size, bool columns)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int k = (columns ? x : y) % 3;
+            image.setPixel(x, y, qRgb(k == 0 ? 255 : 0, k == 1 ? 255 : 0, k == 2 ? 255 : 0));
+        }
+    }
+    return image;
+}
+
+int drawChild(const QString& folder)
+{
+    const QDir dir(folder);
+    stripes({65, 95}, true).save(dir.filePath(u"columns.png"_s));
+    stripes({65, 95}, false).save(dir.filePath(u"rows.png"_s));
+    stripes({32, 32}, true).save(dir.filePath(u"pointer.png"_s));
+
+    GameFixture fx;
+    fx.form.abcd(0).setPicture(ui::Picture::load(dir.filePath(u"columns.png"_s)));
+    fx.form.abcd(1).setPicture(ui::Picture::load(dir.filePath(u"rows.png"_s)));
+    fx.form.abcd(0).show();
+    fx.form.abcd(1).show();
+    fx.form.setMouseIcon(ui::Picture::load(dir.filePath(u"pointer.png"_s)));
+    if (!fx.show())
+        return 2;
+    QTest::qWait(50);
+    // What the screen is given: the window's backing store, not a fresh
+    // render (offscreen, it is an image in device pixels).
+    QPaintDevice* store = fx.form.backingStore()->paintDevice();
+    if (store->devType() != QInternal::Image)
+        return 4;
+    if (!static_cast<QImage*>(store)->save(dir.filePath(u"window.png"_s)) ||
+        !fx.form.cursor().pixmap().save(dir.filePath(u"cursor.png"_s)))
+        return 3;
+    return 0;
+}
+
+// The footprints of a line's source pixels: channel k mod 3 shades source
+// pixel k and no other near it, so each run of shaded device pixels in a
+// channel is one source pixel, its footprint the sum of its shares.
+struct Line {
+    QList<double> footprints;
+    int mostPartialPixels = 0; // per source pixel: 2 means one at each edge
+};
+
+Line readLine(const QImage& image, QPoint from, QPoint step, int length)
+{
+    Line line;
+    for (int channel = 0; channel < 3; ++channel) {
+        double sum = 0;
+        int partial = 0;
+        bool inRun = false;
+        for (int i = 0; i <= length; ++i) {
+            int value = 0;
+            if (i < length) {
+                const QRgb rgb = image.pixel(from + step * i);
+                value = channel == 0 ? qRed(rgb) : channel == 1 ? qGreen(rgb) : qBlue(rgb);
+            }
+            if (value > 0) {
+                inRun = true;
+                sum += value / 255.0;
+                partial += value < 255;
+            } else if (inRun) {
+                line.footprints << sum;
+                line.mostPartialPixels = std::max(line.mostPartialPixels, partial);
+                sum = 0;
+                partial = 0;
+                inRun = false;
+            }
+        }
+    }
+    return line;
+}
+
+// Where the test pictures lie: pure-channel blends sum to 255, which nothing
+// else in the field does.
+QRect patternRect(const QImage& image, QRect near)
+{
+    QRect found;
+    for (int y = std::max(0, near.top()); y <= std::min(image.height() - 1, near.bottom()); ++y) {
+        for (int x = std::max(0, near.left()); x <= std::min(image.width() - 1, near.right());
+             ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int sum = qRed(p) + qGreen(p) + qBlue(p);
+            if (sum >= 250 && sum <= 260)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+double spread(const QList<double>& values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return *high - *low;
+}
+
+// One device-pixel line along an edge of a frame: the colour on the
+// widget's outermost device pixels, and not on the next ones in.
+bool isOnePixelEdge(const QImage& image, QPoint edge, QPoint inward, QRgb colour)
+{
+    return image.pixel(edge) == colour && image.pixel(edge + inward) != colour;
+}
+
+} // namespace
+
+void TestScale::scaleTable_data()
+{
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QRect>("hole");
+
+    // Device pixels: the window's 469 x 501, and hole 0 at (24, 24), 65 x 95.
+    QTest::newRow("1") << u"1"_s << QSize(469, 501) << QRect(24, 24, 65, 95);
+    QTest::newRow("1.25") << u"1.25"_s << QSize(586, 626) << QRect(30, 30, 81, 119);
+    QTest::newRow("1.5") << u"1.5"_s << QSize(704, 752) << QRect(36, 36, 98, 143);
+    QTest::newRow("1.75") << u"1.75"_s << QSize(821, 877) << QRect(42, 42, 114, 166);
+    QTest::newRow("2") << u"2"_s << QSize(938, 1002) << QRect(48, 48, 130, 190);
+    QTest::newRow("3") << u"3"_s << QSize(1407, 1503) << QRect(72, 72, 195, 285);
+}
+
+void TestScale::scaleTable()
+{
+    QFETCH(QString, factor);
+    QFETCH(QSize, window);
+    QFETCH(QRect, hole);
+    const double f = factor.toDouble();
+    const bool whole = f == std::floor(f);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_SCALE_FACTOR"_s, factor);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {u"--draw"_s, dir.path()});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+
+    const QImage shown =
+        QImage(dir.filePath(u"window.png"_s)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), window);
+
+    const QRect columns = patternRect(shown, hole.adjusted(-4, -4, 4, 4));
+    QCOMPARE(columns, hole);
+    const QPoint rowsAt = (QPointF(112, 24) * f).toPoint();
+    const QRect rows = patternRect(shown, QRect(rowsAt, hole.size()).adjusted(-4, -4, 4, 4));
+    QCOMPARE(rows.size(), hole.size());
+
+    const Line across =
+        readLine(shown, QPoint(columns.left(), columns.center().y()), {1, 0}, columns.width());
+    const Line down = readLine(shown, QPoint(rows.center().x(), rows.top()), {0, 1}, rows.height());
+    const QImage cursor =
+        QImage(dir.filePath(u"cursor.png"_s)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(cursor.size(), (QSizeF(32, 32) * f).toSize());
+    const Line pointer = readLine(cursor, {0, cursor.height() / 2}, {1, 0}, cursor.width());
+
+    for (const auto& [line, pixels, what] :
+         {std::tuple{&across, 65, "hole, across"}, std::tuple{&down, 95, "hole, down"},
+          std::tuple{&pointer, 32, "pointer, across"}}) {
+        QVERIFY2(line->footprints.size() == pixels,
+                 qPrintable(u"%1: %2 source pixels seen"_s.arg(QLatin1StringView(what))
+                                .arg(line->footprints.size())));
+        const double uneven = spread(line->footprints);
+        const auto [low, high] =
+            std::minmax_element(line->footprints.begin(), line->footprints.end());
+        qInfo("%s: footprints %.3f..%.3f device pixels", what, *low, *high);
+        if (whole) {
+            // Exact squares: no blended pixel at all.
+            QCOMPARE(line->mostPartialPixels, 0);
+            QCOMPARE(uneven, 0.0);
+            QCOMPARE(line->footprints.first(), f);
+        } else {
+            // Even: nearest-neighbour alone gives 1 and 2 pixels (spread 1).
+            QVERIFY2(uneven < 0.1, qPrintable(u"%1: footprints differ by %2 device pixels"_s
+                                                  .arg(QLatin1StringView(what))
+                                                  .arg(uneven)));
+            // Sharp: at most one blended device pixel at each edge.
+            QVERIFY2(line->mostPartialPixels <= 2, what);
+        }
+    }
+
+    // The field's outer frame, Shape3 (0, 0, 297 x 369), blue: one device
+    // pixel on each side, at the frame's own outermost device pixels.
+    const QRgb blue = qRgb(0, 0, 255);
+    const int right = int(std::lround(297 * f)) - 1;
+    const int bottom = int(std::lround(369 * f)) - 1;
+    const int midX = int(150 * f), midY = int(300 * f);
+    QVERIFY(isOnePixelEdge(shown, {0, midY}, {1, 0}, blue));
+    QVERIFY(isOnePixelEdge(shown, {right, midY}, {-1, 0}, blue));
+    QVERIFY(isOnePixelEdge(shown, {midX, 0}, {0, 1}, blue));
+    QVERIFY(isOnePixelEdge(shown, {midX, bottom}, {0, -1}, blue));
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--draw") == 0) {
+        QApplication app(argc, argv);
+        return drawChild(QString::fromLocal8Bit(argv[2]));
+    }
+    QApplication app(argc, argv);
+    TestScale test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_scale.moc"
