@@ -23,9 +23,11 @@ using namespace std::chrono_literals;
 // server more wake-ups.
 constexpr int kTargetMs = 20;
 constexpr int kMinRequestMs = 2;
-// After the sound, the stream is corked once the server has surely played it:
-// an idle uncorked stream keeps the server (and PipeWire's graph) running.
-constexpr auto kIdleAfter = 300ms;
+// After the sound the stream stays uncorked for a while, run dry: PipeWire
+// takes 30-40 ms to start a corked stream again, against a few ms for one that
+// only ran out. Then it is corked, so that a game left alone costs the server
+// nothing.
+constexpr auto kIdleAfter = 10s;
 // A strike that finds the server gone reconnects; the sound is still played
 // if the stream is ready this soon after the strike, otherwise it is dropped
 // rather than heard late.
@@ -258,11 +260,14 @@ void PulseOutput::playIfWaiting()
 void PulseOutput::start(qsizetype frame)
 {
     const PcmFormat& f = m_sound->format;
-    // What is queued goes; the new sound is written where the server reads.
+    // What is queued goes, and the new sound is written where the server
+    // reads at the moment it takes it: written after the queue's end, its
+    // start would fall behind a read that went on meanwhile, and be lost.
     track(pa_stream_flush(m_stream, &PulseOutput::onAnswer, this));
     const qsizetype from = frame * f.bytesPerFrame();
     if (pa_stream_write(m_stream, m_sound->bytes.constData() + from,
-                        size_t(m_sound->bytes.size() - from), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+                        size_t(m_sound->bytes.size() - from), nullptr, 0,
+                        PA_SEEK_RELATIVE_ON_READ) < 0) {
         dropLater(false);
         return;
     }
