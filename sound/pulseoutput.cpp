@@ -227,11 +227,11 @@ void PulseOutput::play(Clock::time_point struck)
             waitFor(Waiting::Connection, struck, frame);
         return;
     }
-    if (!m_stream || m_streamStale) {
-        if (!m_playing)
-            dropStream();
-        makeStream();
-    }
+    // A stream left on an output that is no longer the default goes: this
+    // strike cuts its sound anyway.
+    if (m_streamStale)
+        dropStream();
+    makeStream();
     if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY) {
         waitFor(Waiting::Stream, struck, frame);
         return;
@@ -345,10 +345,15 @@ void PulseOutput::checkSink()
     if (sink && m_defaultSink == sink)
         return;
     m_streamStale = true;
-    if (!m_playing) {
+    if (!sounding()) {
         dropStream();
         makeStream();
     }
+}
+
+bool PulseOutput::sounding() const
+{
+    return m_playing && m_sound && playingFrame() < m_sound->frames();
 }
 
 void PulseOutput::onContextState(pa_context* c, void* self)

@@ -52,6 +52,8 @@ private:
     void playIfWaiting();
     bool serverStalled() const;
     qsizetype playingFrame() const;
+    // The sound is still coming out, by the clock.
+    bool sounding() const;
     void track(pa_operation* op);
     void scheduleIdle(std::chrono::microseconds after);
     void checkSink();
