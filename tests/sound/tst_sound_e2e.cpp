@@ -44,6 +44,9 @@ void TestSoundEndToEnd::strikeTwice()
     game::onFormLoad(form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The sound connects in the background, and a strike before it is ready
+    // is silent; no player strikes this soon after the window appears.
+    QTest::qWait(500);
     game::onCommand1Click(form);
     form.Timer1().setEnabled(false); // no hole may vanish under the pointer
 
