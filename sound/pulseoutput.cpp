@@ -28,10 +28,10 @@ constexpr int kMinRequestMs = 2;
 // only ran out. Then it is corked, so that a game left alone costs the server
 // nothing.
 constexpr auto kIdleAfter = 10s;
-// A strike that finds the server gone reconnects; the sound is still played
-// if the stream is ready this soon after the strike, otherwise it is dropped
-// rather than heard late.
-constexpr auto kRecoverWithin = 40ms;
+// A strike that finds the server gone reconnects, which takes 2-5 ms on an
+// idle machine; its sound is played when the stream is ready, unless that
+// took so long that it would no longer belong to the strike.
+constexpr auto kRecoverWithin = 250ms;
 // A server that has not answered for this long is taken for stalled: the next
 // strike drops the connection and makes a new one instead of queueing more.
 constexpr auto kStalledAfter = 500ms;
