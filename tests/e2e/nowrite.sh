@@ -73,6 +73,7 @@ kill -0 "$game" 2>/dev/null && fail "the game did not close"
 allowed=(
     "$XDG_RUNTIME_DIR/"
     "$HOME/.cache/fontconfig/"
+    /var/cache/fontconfig/ # the same for root, when the system's cache is stale
     "$HOME/.config/pulse/" # the sound client's cookie
     /dev/shm/
     /dev/snd/

@@ -1,22 +1,15 @@
 #!/usr/bin/env bash
-# The .deb: built by CPack, its dependencies, its files unpacked, and the
-# unpacked launcher starting the game in its data folder on a private X
-# server.
-#   deb.sh BUILD_DIR APP_ID FILE...      (FILE...: as for check_tree.sh)
+# The .deb: its dependencies, its files unpacked, and the unpacked launcher
+# starting the game in its data folder on a private X server.
+#   deb.sh DEB APP_ID FILE...      (FILE...: as for check_tree.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/xvfb.sh"
-build=$1
+deb=$(realpath "$1")
 shift
 e2e_tempdir deb
 work=$(readlink -f "$E2E_DIR")
 fail() { echo "FAIL: $*"; [ ! -f "$work/stderr" ] || cat "$work/stderr"; exit 1; }
-
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack"; }
-debs=("$work"/out/kakuta_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one kakuta_*.deb: ${debs[*]}"
-deb=${debs[0]}
 
 # Found by dpkg-shlibdeps from the binary, not kept by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -35,7 +28,7 @@ appstreamcli validate-tree --no-net "$work/root" >"$work/validate.log" 2>&1 ||
     { cat "$work/validate.log"; fail "appstreamcli validate-tree"; }
 
 start_xvfb
-(cd / && exec "$work/root/usr/bin/kakuta") 2>"$work/stderr" &
+(cd / && exec "$work/root/usr/games/kakuta") 2>"$work/stderr" &
 game=$!
 e2e_pids=("$game" "${e2e_pids[@]}")
 win=$(window_of "$game") || fail "no window appeared"

@@ -1,0 +1,15 @@
+# Runs in CPack once the files are staged (CPACK_PRE_BUILD_SCRIPTS), before
+# they are packed.
+set(staged "${CPACK_TEMPORARY_DIRECTORY}")
+set(game "${staged}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_KAKUTA_GAME}")
+
+# As dh_strip: the symbols and the sections that only name the compiler. The
+# .note.gnu.* sections stay: they carry the build id and the CET marking.
+execute_process(COMMAND "${CPACK_KAKUTA_STRIP}" --remove-section=.comment --remove-section=.note
+                        "${game}" COMMAND_ERROR_IS_FATAL ANY)
+
+# The build's own times would make every package differ.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    execute_process(COMMAND find "${staged}" -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} +
+                    COMMAND_ERROR_IS_FATAL ANY)
+endif()

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Inside a fresh Debian root (tools/newcomer-roots.sh), as a user with sudo,
+# in a clone that holds the package at its top: apt installs it with what it
+# depends on, `kakuta` typed in another folder starts it on a private X
+# server and a strike is heard on a private sound server, and apt removes it
+# without leaving a file behind.
+#   tests/packaging/in_root.sh
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+debs=("$top"/kakuta_*.deb)
+[ -f "${debs[0]}" ] || { echo "FAIL: no kakuta_*.deb in $top"; exit 1; }
+deb=${debs[0]}
+step() { echo "== $*"; }
+apt_get() { sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -q -y "$@"; }
+
+step "the tools that play and listen (not the package's own dependencies)"
+apt_get update >/dev/null
+apt_get install --no-install-recommends xvfb xauth xdotool x11-utils imagemagick pulseaudio \
+    pulseaudio-utils sox procps python3 >/dev/null
+
+# Everything on the root's own file system but what changes by itself.
+snapshot() {
+    sudo find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp -o -path /var/tmp \
+        -o -path /var/cache -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/log \
+        -o -path /home -o -path /root -o -path /run \) -prune -o -print | sort
+}
+snapshot >/tmp/before
+
+step "apt install ./$(basename "$deb")"
+apt_get install --no-install-recommends "$deb" | grep -E '^(Setting up|Unpacking) ' || true
+dpkg-query -W -f='${Status}\n' kakuta | grep -q 'install ok installed' ||
+    { echo "FAIL: kakuta is not installed"; exit 1; }
+
+step "kakuta, typed in a folder of one's own"
+# A login shell's PATH, which has /usr/games.
+PATH=$(env -i HOME="$HOME" bash -lc 'echo "$PATH"')
+export PATH
+command -v kakuta
+[ "$(command -v kakuta)" = /usr/games/kakuta ] || { echo "FAIL: kakuta is not /usr/games/kakuta"; exit 1; }
+kakuta --version
+mkdir -p "$HOME/somewhere else"
+cd "$HOME/somewhere else"
+export NEWCOMER_E2E=$here/../e2e
+# shellcheck disable=SC2016
+"$here/../sound/with_pulse.sh" --check 'sox -t raw -r "$WITH_PULSE_RATE" -e signed -b 16 -c 1 \
+        "$WITH_PULSE_RECORDING" -n stat 2>&1 | awk "/^Maximum amplitude/ { print \"peak\", \$3; exit !(\$3 > 0.1) }"' \
+    -- bash -c '
+    set -euo pipefail
+    source "$NEWCOMER_E2E/xvfb.sh"
+    source "$NEWCOMER_E2E/drive.sh"
+    start_xvfb
+    kakuta 2>/tmp/kakuta.err &
+    game=$!
+    e2e_pids=("$game" "${e2e_pids[@]}")
+    win=$(game_window "$game") || { cat /tmp/kakuta.err; echo "FAIL: no window"; exit 1; }
+    echo "window $win, running in $(readlink "/proc/$game/cwd")"
+    sleep 0.3
+    start_game "$win"
+    wait_for_kill "$win" 60 || { echo "FAIL: no kill was counted"; exit 1; }
+    sleep 1 # the sound to its end
+    close_window "$win"
+    for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game" 2>/dev/null && { echo "FAIL: the game did not close"; exit 1; }
+    [ ! -s /tmp/kakuta.err ] || { echo "the game said:"; cat /tmp/kakuta.err; }
+    echo "played: a kill counted, the window closed"' ||
+    { echo "FAIL: the game was not played and heard"; exit 1; }
+
+step "apt remove kakuta"
+cd /
+apt_get remove kakuta | grep -E '^Removing ' || true
+dpkg-query -W -f='${Status}\n' kakuta 2>/dev/null | grep -q 'install ok' &&
+    { echo "FAIL: kakuta is still installed"; exit 1; }
+snapshot >/tmp/after
+if ! diff /tmp/before /tmp/after; then
+    echo "FAIL: the file system differs after the removal (< before, > after)"
+    exit 1
+fi
+echo "PASS: installed, played and heard from another folder, removed without a trace"
