@@ -94,7 +94,7 @@ $(basename "$0"): ${#missing[@]} Debian packages are missing, and installing the
 
     apt-get install --no-install-recommends ${missing[*]}
 
-then run $(basename "$0") again. Nothing was installed or built.
+then run ./$(basename "$0") again. Nothing was installed or built.
 EOF
         exit 1
     fi
