@@ -54,7 +54,7 @@ void addQtOptions(QCommandLineParser& parser)
 
 void print(std::FILE* stream, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fprintf(stream, "%s", text.toLocal8Bit().constData());
 }
 
 QString helpText(bool withQtOptions)

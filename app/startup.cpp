@@ -16,14 +16,17 @@ QList<QString> g_held;
 
 void print(const QString& line)
 {
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
-// Qt then uses a folder of its own, and nothing of the game's depends on it:
-// in a plain terminal this would be the only line a normal start prints.
+// Qt then uses a runtime folder of its own, or C.UTF-8 for a locale without
+// UTF-8 (Qt 6.8), and nothing of the game's depends on either: in a plain
+// terminal or the POSIX locale these would be all that a normal start prints.
 bool isHarmless(const QString& message)
 {
-    return message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+    return message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+           (message.startsWith(QLatin1String("Detected locale ")) &&
+            message.contains(QLatin1String("has switched to \"C.UTF-8\"")));
 }
 
 QString between(const QString& text, const QString& before, const QString& after)

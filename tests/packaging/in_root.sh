@@ -26,11 +26,13 @@ snapshot() {
         -o -path /home -o -path /root -o -path /run \) -prune -o -print | sort
 }
 snapshot >/tmp/before
+dpkg-query -W -f='${Package}\n' | sort >/tmp/packages-before
 
 step "apt install ./$(basename "$deb")"
 apt_get install --no-install-recommends "$deb" | grep -E '^(Setting up|Unpacking) ' || true
 dpkg-query -W -f='${Status}\n' kakuta | grep -q 'install ok installed' ||
     { echo "FAIL: kakuta is not installed"; exit 1; }
+dpkg -L kakuta | sort >/tmp/kakuta-files
 
 step "kakuta, typed in a folder of one's own"
 # A login shell's PATH, which has /usr/games.
@@ -72,8 +74,18 @@ apt_get remove kakuta | grep -E '^Removing ' || true
 dpkg-query -W -f='${Status}\n' kakuta 2>/dev/null | grep -q 'install ok' &&
     { echo "FAIL: kakuta is still installed"; exit 1; }
 snapshot >/tmp/after
-if ! diff /tmp/before /tmp/after; then
-    echo "FAIL: the file system differs after the removal (< before, > after)"
-    exit 1
-fi
+# The dependencies apt brought stay, as apt leaves them; what else is new
+# must belong to none of them, nor be an alternative they set up.
+dpkg-query -W -f='${Package}\n' | sort >/tmp/packages-after
+comm -13 /tmp/packages-before /tmp/packages-after | xargs -r dpkg -L | sort -u >/tmp/theirs
+left=$(comm -13 /tmp/before /tmp/after | comm -23 - /tmp/theirs | while IFS= read -r path; do
+    [[ $(readlink "$path" 2>/dev/null) == /etc/alternatives/* || $path == /etc/alternatives/* ]] ||
+        echo "$path"
+done)
+mine=$(while IFS= read -r path; do
+    [ -d "$path" ] || [ ! -e "$path" ] || echo "$path"
+done </tmp/kakuta-files)
+echo "$(comm -13 /tmp/packages-before /tmp/packages-after | grep -c .) dependencies stay installed"
+[ -z "$mine" ] || { echo "FAIL: the package's files are still there:"; echo "$mine"; exit 1; }
+[ -z "$left" ] || { echo "FAIL: files of no package are left:"; echo "$left"; exit 1; }
 echo "PASS: installed, played and heard from another folder, removed without a trace"
