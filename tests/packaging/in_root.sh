@@ -77,7 +77,9 @@ snapshot >/tmp/after
 # The dependencies apt brought stay, as apt leaves them; what else is new
 # must belong to none of them, nor be an alternative they set up.
 dpkg-query -W -f='${Package}\n' | sort >/tmp/packages-after
-comm -13 /tmp/packages-before /tmp/packages-after | xargs -r dpkg -L | sort -u >/tmp/theirs
+# dpkg names /lib/... what the merged /usr holds as /usr/lib/...
+comm -13 /tmp/packages-before /tmp/packages-after | xargs -r dpkg -L |
+    sed -E 's#^/(bin|sbin|lib|lib32|lib64|libx32)(/|$)#/usr/\1\2#' | sort -u >/tmp/theirs
 left=$(comm -13 /tmp/before /tmp/after | comm -23 - /tmp/theirs | while IFS= read -r path; do
     [[ $(readlink "$path" 2>/dev/null) == /etc/alternatives/* || $path == /etc/alternatives/* ]] ||
         echo "$path"
