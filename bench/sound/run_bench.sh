@@ -1,17 +1,29 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Runs the strike sound benchmark against each private sound server's null
 # sink, each in its default configuration, one row set per server.
-#   bench/sound/run_bench.sh BENCH_SOUND_BINARY [--rounds N] [--silence S] [--length MS]
-# BENCH_SERVERS picks the servers (default "pulse pipewire"; PipeWire through
-# pipewire-pulse, as a desktop runs it). The bench records the sink itself (it
-# needs the times of the reads), so the wrapper's own recorder is not started.
+#   bench/sound/run_bench.sh [BENCH_SOUND_BINARY] [--rounds N] [--silence S] [--length MS]
+# Without a binary it installs the bench packages and makes a Release build in
+# build-release/ first (as on a fresh root). BENCH_SERVERS picks the servers
+# (default "pulse pipewire"; PipeWire through pipewire-pulse, as a desktop
+# runs it). The bench records the sink itself (it needs the times of the
+# reads), so the wrapper's own recorder is not started.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-if [ $# -lt 1 ]; then
-    echo "usage: run_bench.sh BENCH_SOUND_BINARY [OPTIONS...]" >&2
-    exit 2
+if [ $# -eq 0 ] || [[ $1 == -* ]]; then
+    source "$here/../../tools/setup.sh"
+    need_packages build bench >&2
+    build_into "$KAKUTA_ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DKAKUTA_BUILD_TESTS=OFF >&2
+    set +e
+    set -- "$KAKUTA_ROOT/build-release/bench/sound/bench_sound" "$@"
+fi
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    # Only for Qt's own warning; the servers get runtime folders of their own.
+    export XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kakuta-bench.XXXXXX")
+    chmod 700 "$XDG_RUNTIME_DIR"
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
 status=0
+echo "=== $(uname -n), $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $(dpkg-query -W -f='${Version}' libqt6multimedia6 2>/dev/null), load $(cut -d' ' -f1-3 /proc/loadavg)"
 for server in ${BENCH_SERVERS:-pulse pipewire}; do
     echo "=== server: $server"
     "$here/../../tests/sound/with_$server.sh" --no-record -- "$@" || status=$?
