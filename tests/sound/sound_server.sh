@@ -106,10 +106,11 @@ start() {
     echo "autospawn = no" >"$HOME/.config/pulse/client.conf"
     start_$server || return 1
     wait_for 'pactl info >/dev/null 2>&1' 10 || { say "$server does not answer"; return 1; }
-    if ! pactl list short sinks | cut -f2 | grep -qx "$sink"; then
-        pactl load-module module-null-sink sink_name="$sink" >/dev/null ||
-            { say "no null sink"; return 1; }
-    fi
+    # pipewire-pulse may refuse the module while the session is still
+    # starting ("Not supported"): try again for a while.
+    has_sink() { pactl list short sinks 2>/dev/null | cut -f2 | grep -qx "$sink"; }
+    wait_for 'has_sink || { pactl load-module module-null-sink sink_name="$sink" >/dev/null 2>&1 && has_sink; } || { sleep 0.2; false; }' 10 ||
+        { say "no null sink"; return 1; }
     pactl set-default-sink "$sink" || return 1
     # Under PipeWire the session manager makes it the default, a moment later.
     wait_for '[ "$(pactl get-default-sink 2>/dev/null)" = "$sink" ]' 10 ||
