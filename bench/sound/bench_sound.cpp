@@ -26,8 +26,8 @@
 // its place in the file by correlation, so the analysis (matching.cpp) follows
 // the recording and tells onsets (file offset 0), continuations, restarts,
 // gaps and mixtures apart, whether the server passes the samples through
-// (PulseAudio: 16-bit mono at full volume) or resamples them (PipeWire: 48 kHz
-// float stereo, and back to 44.1 kHz mono for the recorder).
+// (PulseAudio: 16-bit at full volume) or resamples them (PipeWire: 48 kHz
+// float stereo, and back to 44.1 kHz for the recorder).
 
 #include "matching.h"
 #include "server.h"
@@ -143,7 +143,7 @@ public:
         const QByteArray latency = "--latency-msec=" + QByteArray::number(latencyMs);
         const char* argv[] = {
             "parec",        device.constData(),  "--format=s16le", rate.constData(),
-            "--channels=1", latency.constData(), "--raw",          nullptr};
+            "--channels=2", latency.constData(), "--raw",          nullptr};
         const int rc = posix_spawnp(&m_pid, "parec", &actions, nullptr,
                                     const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -229,10 +229,12 @@ public:
     }
 
 private:
+    // Stereo frames, of which the left channel is kept: PipeWire mixes a
+    // monitor down to mono by adding the channels, which doubles and clips.
     void readLoop()
     {
         std::vector<char> buffer(16384);
-        bool odd = false;
+        size_t byte = 0; // within the 4-byte frame
         char carry = 0;
         for (;;) {
             const ssize_t n = read(m_fd, buffer.data(), buffer.size());
@@ -240,15 +242,14 @@ private:
             if (n <= 0)
                 return;
             std::lock_guard lock(m_mutex);
-            for (ssize_t i = 0; i < n; ++i) {
-                if (odd) {
+            for (ssize_t i = 0; i < n; ++i, byte = (byte + 1) % 4) {
+                if (byte == 0) {
+                    carry = buffer[size_t(i)];
+                } else if (byte == 1) {
                     const auto lo = quint8(carry);
                     const auto hi = quint8(buffer[size_t(i)]);
                     m_samples.push_back(qint16(quint16(lo | (hi << 8))));
-                } else {
-                    carry = buffer[size_t(i)];
                 }
-                odd = !odd;
             }
             m_reads.emplace_back(now, m_samples.size());
         }

@@ -56,6 +56,7 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 
+[ $record -eq 1 ] && tools="$tools sox" packages="$packages, sox"
 for tool in $tools; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$me: $tool not found (packages $packages)" >&2
@@ -123,9 +124,11 @@ if [ -z "$recording" ]; then
 fi
 export WITH_PULSE_RECORDING="$recording"
 : >"$recording" || exit 2
+# Both channels, and the left one kept after: PipeWire mixes a stereo
+# monitor down to mono by adding the channels, which doubles and clips.
 if [ $record -eq 1 ]; then
     parec --device="$WITH_PULSE_SINK.monitor" --format=s16le --rate="$WITH_PULSE_RATE" \
-        --channels=1 --latency-msec=5 --raw >"$recording" &
+        --channels=2 --latency-msec=5 --raw >"$work/stereo.raw" &
     parec_pid=$!
     # A new recording loses its first two seconds or so.
     sleep 2.5
@@ -144,6 +147,10 @@ if [ -n "$parec_pid" ]; then
     kill "$parec_pid" 2>/dev/null
     wait "$parec_pid" 2>/dev/null
     parec_pid=
+    raw="-t raw -r $WITH_PULSE_RATE -e signed-integer -b 16"
+    # shellcheck disable=SC2086
+    sox $raw -c 2 "$work/stereo.raw" $raw -c 1 "$recording" remix 1 ||
+        echo "$me: cannot keep the left channel of the recording (sox)" >&2
 fi
 
 if [ $status -eq 0 ] && [ -n "$check" ]; then
