@@ -28,6 +28,7 @@ declare -A KAKUTA_PACKAGES=(
             pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
             at-spi2-core python3-gi gir1.2-atspi-2.0 weston"
     [root]="debootstrap"
+    [qtsound]="qt6-multimedia-dev"
     [bench]="xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox time valgrind
              libxcb-damage0-dev pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon"
 )

@@ -462,10 +462,12 @@ int main(int argc, char** argv)
         double onset = NAN;
         double latencyMs = NAN;
         size_t headLost = 0;
-        size_t length = 0; // samples of this play heard, in order
-        size_t gaps = 0;   // silences inside the sound
-        size_t jumps = 0;  // places where it goes on from elsewhere in the file
-        double end = NAN;  // clock time just after its last sample
+        size_t length = 0;   // samples of this play heard, in order
+        size_t gaps = 0;     // silences inside the sound
+        size_t jumps = 0;    // places where it goes on from elsewhere in the file
+        size_t silenced = 0; // stretches silent, after which it goes on in time
+        size_t garbled = 0;  // stretches not the file, after which it goes on in time
+        double end = NAN;    // clock time just after its last sample
     };
     if (parser.isSet(traceOption)) {
         for (const Strike& st : strikes)
@@ -494,7 +496,20 @@ int main(int argc, char** argv)
         } else if (next > 0) {
             Heard& h = heard[next - 1];
             const bench::Segment& prev = analysis.segments[s - 1];
-            if (seg.at > prev.at + prev.length)
+            // A gap delays the rest, a jump skips some of it; a stretch that
+            // goes on in time lost what it held: silence there (the server
+            // played on without the samples) is a dropout too, sound that is
+            // not the file (a click, a mixture) is counted apart.
+            const long late = long(seg.at) - long(prev.at + prev.length);
+            const long skipped = long(seg.offset) - long(prev.offset + prev.length);
+            size_t quiet = 0;
+            for (size_t k = prev.at + prev.length; k < seg.at; ++k)
+                quiet += std::abs(rec[k]) < 100 ? 1 : 0;
+            if (std::abs(late - skipped) <= 2 && late > 0 && quiet * 2 > size_t(late))
+                ++h.silenced;
+            else if (std::abs(late - skipped) <= 2)
+                ++h.garbled;
+            else if (late > skipped)
                 ++h.gaps;
             else
                 ++h.jumps;
@@ -545,7 +560,7 @@ int main(int argc, char** argv)
                 cuts.push_back((heard[i - 1].end - strikes[i].time) * 1000);
                 silences.push_back((heard[i].onset - heard[i - 1].end) * 1000);
             }
-            gaps += heard[i].gaps;
+            gaps += heard[i].gaps + heard[i].silenced;
             jumps += heard[i].jumps;
             // Heard to its end, unless the next strike came first.
             const double end = heard[i].onset + double(file.size()) / kRate;
@@ -566,7 +581,8 @@ int main(int argc, char** argv)
     std::printf("\nmedian/worst/best: from the strike to its first sample at the sink\n"
                 "cut: from a restarting strike to the old sound's last sample; gap: silence "
                 "between the two\n"
-                "gaps, jumps: breaks inside a sound; short: sounds not heard to their end "
+                "gaps, jumps: breaks inside a sound (silence, or samples left out); short: "
+                "sounds not heard to their end "
                 "though nothing cut them\n"
                 "call max: longest time the strike took on the GUI thread\n");
 
@@ -587,8 +603,14 @@ int main(int argc, char** argv)
                 double(last.headLost + last.length) * 1000.0 / kRate,
                 double(file.size()) * 1000.0 / kRate);
     std::printf("samples that are not the file (mixed or garbled): %zu\n", analysis.unmatched);
-    std::printf("dropouts: %zu gaps and %zu jumps inside a sound; onsets with no strike: %zu\n",
-                totalGaps, totalJumps, strayOnsets);
+    size_t totalSilenced = 0, totalGarbled = 0;
+    for (const Heard& h : heard) {
+        totalSilenced += h.silenced;
+        totalGarbled += h.garbled;
+    }
+    std::printf("dropouts: %zu gaps, %zu jumps and %zu silenced stretches inside a sound; onsets "
+                "with no strike: %zu; stretches garbled in time: %zu\n",
+                totalGaps, totalJumps, totalSilenced, strayOnsets, totalGarbled);
     std::printf("CPU while silent: %.3f %% of a core over %d s\n", cpuPercent, silenceSeconds);
     return 0;
 }

@@ -97,7 +97,7 @@ public:
 
     // Follows the file from recording index `from` (file sample 0 at `lag`)
     // and returns where it stops following it.
-    size_t follow(size_t from, long lag) const
+    size_t follow(size_t from, long& lag) const
     {
         size_t m = from;
         for (;;) {
@@ -105,9 +105,25 @@ public:
             if (o >= m_size || m >= m_rec.size())
                 return m;
             const size_t n = std::min({kBlock, m_size - o, m_rec.size() - m});
-            if (correlation(m, long(o), n) < kFollow)
-                break;
-            m += n;
+            if (correlation(m, long(o), n) >= kFollow) {
+                m += n;
+                continue;
+            }
+            // A server that matches rates resamples by a changing ratio: the
+            // sound may drift by a sample.
+            if (o > 0 && o + 1 < m_size && m + n + 1 <= m_rec.size()) {
+                if (correlation(m, long(o) - 1, n) >= kFollow) {
+                    ++lag;
+                    m += n;
+                    continue;
+                }
+                if (correlation(m, long(o) + 1, std::min(n, m_size - o - 1)) >= kFollow) {
+                    --lag;
+                    m += n;
+                    continue;
+                }
+            }
+            break;
         }
         // Then sample by sample, scaled as the last blocks were.
         double rf = 0, ff = 0;
@@ -148,7 +164,7 @@ Analysis analyse(const std::vector<qint16>& recording, const std::vector<qint16>
         const std::optional<long> found = matcher.locate(n);
         Segment s{n, 0, 0};
         if (found) {
-            const long lag = long(n) - *found;
+            long lag = long(n) - *found;
             // Ahead of the file's first sample only the resampler's ringing.
             s.at = std::max<long>(lag, long(n));
             s.offset = size_t(long(s.at) - lag);

@@ -14,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -eq 0 ] || [[ $1 == -* ]]; then
     source "$here/../../tools/setup.sh"
     need_packages build bench >&2
+    [ "${BENCH_SOUND_BACKEND:-}" = qt ] && need_packages qtsound >&2
     release=$KAKUTA_ROOT/build-release${BENCH_SOUND_BACKEND:+-$BENCH_SOUND_BACKEND}
     build_into "$release" -DCMAKE_BUILD_TYPE=Release -DKAKUTA_BUILD_TESTS=OFF \
         -DKAKUTA_SOUND="${BENCH_SOUND_BACKEND:-auto}" >&2
