@@ -55,11 +55,23 @@ int drawChild(const QString& folder)
     QTest::qWait(50);
     // What the screen is given: the window's backing store, not a fresh
     // render (offscreen, it is an image in device pixels).
-    QPaintDevice* store = fx.form.backingStore()->paintDevice();
-    if (store->devType() != QInternal::Image)
-        return 4;
-    if (!static_cast<QImage*>(store)->save(dir.filePath(u"window.png"_s)) ||
+    const auto save = [&](const char* name) {
+        QPaintDevice* store = fx.form.backingStore()->paintDevice();
+        return store->devType() == QInternal::Image &&
+               static_cast<QImage*>(store)->save(dir.filePath(QLatin1StringView(name)));
+    };
+    if (!fx.form.staticFieldCached() || !save("window.png") ||
         !fx.form.cursor().pixmap().save(dir.filePath(u"cursor.png"_s)))
+        return 3;
+    // A hole goes: the field behind it is painted again from the cached
+    // background, and must come out as if drawn afresh.
+    fx.form.abcd(1).hide();
+    QTest::qWait(50);
+    if (!save("cached.png"))
+        return 3;
+    fx.form.setStaticFieldCached(false);
+    fx.form.repaint();
+    if (!save("uncached.png"))
         return 3;
     return 0;
 }
@@ -209,6 +221,11 @@ void TestScale::scaleTable()
             QVERIFY2(line->mostPartialPixels <= 2, what);
         }
     }
+
+    const QImage cached(dir.filePath(u"cached.png"_s));
+    const QImage uncached(dir.filePath(u"uncached.png"_s));
+    QVERIFY(!cached.isNull() && cached != shown.convertToFormat(cached.format()));
+    QVERIFY2(cached == uncached, "the cached background differs from the field drawn afresh");
 
     // The field's outer frame, Shape3 (0, 0, 297 x 369), blue: one device
     // pixel on each side, at the frame's own outermost device pixels.

@@ -3,14 +3,17 @@
 #include "ui/accessiblefactory.h"
 #include "ui/fonts.h"
 #include "ui/modalbox.h"
+#include "ui/pixelart.h"
 #include "ui/widgettable.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QBackingStore>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <ranges>
@@ -108,6 +111,13 @@ Form1::Form1(std::unique_ptr<sound::AudioDevice> audio, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
 
     buildFromTable();
+    for (Shape* shape : staticShapes()) {
+        connect(shape, &Shape::appearanceChanged, this, [this] {
+            m_background = QImage();
+            update();
+        });
+    }
+    setStaticFieldCached(true);
     m_grab = new HoleGrab(*this, m_abcd);
 
     setWindowIcon(Picture::load(QStringLiteral(":/pictures/icon.ico")).pixmap());
@@ -115,7 +125,12 @@ Form1::Form1(std::unique_ptr<sound::AudioDevice> audio, QWidget* parent)
     m_command1->setFocus();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The shapes hide as they go, after the picture of them has gone.
+    for (Shape* shape : staticShapes())
+        disconnect(shape, nullptr, this, nullptr);
+}
 
 template <class W> W* Form1::part(const QString& name) const
 {
@@ -185,6 +200,60 @@ void Form1::buildFromTable()
             }
         });
     }
+}
+
+// Back to front. Label1, the one widget stacked among them, overlaps none.
+QList<Shape*> Form1::staticShapes() const
+{
+    return {m_shapes[1], m_shapes[2], m_shapes[3], m_shapes[4]};
+}
+
+void Form1::setStaticFieldCached(bool cached)
+{
+    m_staticFieldCached = cached;
+    m_background = QImage();
+    for (Shape* shape : staticShapes())
+        shape->setDrawnByWindow(cached);
+    // Cached, the picture covers every pixel and Qt need not fill first.
+    setAutoFillBackground(!cached);
+    setAttribute(Qt::WA_OpaquePaintEvent, cached);
+    update();
+}
+
+void Form1::drawBackground(QSize deviceSize, qreal ratio)
+{
+    // In the backing store's own format, so that painting from it is a copy.
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    if (QBackingStore* store = backingStore()) {
+        if (QPaintDevice* device = store->paintDevice(); device->devType() == QInternal::Image)
+            format = static_cast<QImage*>(device)->format();
+    }
+    m_background = QImage(deviceSize, format);
+    m_background.fill(palette().color(QPalette::Window));
+    m_backgroundRatio = ratio;
+    QPainter painter(&m_background);
+    const QTransform toDevice = QTransform::fromScale(ratio, ratio);
+    for (Shape* shape : staticShapes()) {
+        if (!shape->isHidden())
+            shape->drawInDevicePixels(painter, devicePixelRect(toDevice, shape->geometry()));
+    }
+}
+
+void Form1::paintEvent(QPaintEvent*)
+{
+    if (!m_staticFieldCached)
+        return;
+    QPainter painter(this);
+    const QTransform toDevice = painter.deviceTransform();
+    const QRect device = devicePixelRect(toDevice, rect());
+    const qreal ratio = devicePixelRatioF();
+    if (m_background.size() != device.size() || m_backgroundRatio != ratio) {
+        painter.end();
+        drawBackground(device.size(), ratio);
+        painter.begin(this);
+    }
+    painter.setWorldTransform(toDevice.inverted());
+    painter.drawImage(device.topLeft(), m_background);
 }
 
 void Form1::setMouseIcon(const Picture& picture)

@@ -9,6 +9,8 @@
 #include "ui/shape.h"
 #include "ui/timer.h"
 
+#include <QImage>
+#include <QList>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -58,6 +60,13 @@ public:
     Timer& Timer4() { return *m_timers[4]; }
     sound::MMControl& MMControl1() { return m_mmControl1; }
 
+    // The field's three frames, its hatch and the panel frame never change:
+    // the window draws them once, per size and pixel ratio, into a picture
+    // of its background and repaints from that. Off, every repaint draws
+    // them again; the pixels are the same.
+    bool staticFieldCached() const { return m_staticFieldCached; }
+    void setStaticFieldCached(bool cached);
+
     // The pointer over the window; setting it changes the pointer at once.
     Picture mouseIcon() const { return m_mouseIcon; }
     void setMouseIcon(const Picture& picture);
@@ -80,15 +89,21 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildFromTable();
+    QList<Shape*> staticShapes() const;
+    void drawBackground(QSize deviceSize, qreal ratio);
     template <class W> W* part(const QString& name) const;
 
     sound::MMControl m_mmControl1;
     Picture m_mouseIcon;
+    bool m_staticFieldCached = false;
+    QImage m_background; // in device pixels
+    qreal m_backgroundRatio = 0;
     std::array<ImageWidget*, kHoles> m_abcd{};
     std::array<PictureBox*, kSlots> m_efg{};
     std::array<Label*, 10> m_labels{};

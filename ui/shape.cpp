@@ -76,6 +76,27 @@ void Shape::setLook(Outline outline, QColor border, Fill fill, QColor fillColor)
     m_fill = fill;
     m_fillColor = fillColor;
     update();
+    emit appearanceChanged();
+}
+
+void Shape::setDrawnByWindow(bool drawn)
+{
+    m_drawnByWindow = drawn;
+}
+
+bool Shape::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        emit appearanceChanged();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 void Shape::setTwipWidth(float twips)
@@ -92,19 +113,44 @@ void Shape::setTwipWidth(float twips)
 
 void Shape::paintEvent(QPaintEvent*)
 {
-    if (width() < 1 || height() < 1)
+    if (width() < 1 || height() < 1 || m_drawnByWindow)
         return;
     QPainter painter(this);
-    const bool rounded = m_outline == Outline::RoundedRectangle;
-    if (!rounded && m_fill == Fill::Solid)
-        painter.fillRect(rect(), m_fillColor);
-    else if (!rounded && m_fill == Fill::DiagonalCross)
-        painter.fillRect(rect(), QBrush(m_fillColor, Qt::DiagCrossPattern));
-    // The border in device pixels: one pixel wide on the widget's outermost
-    // device pixels at any scale.
     const QTransform toDevice = painter.deviceTransform();
     const QRect device = devicePixelRect(toDevice, rect());
     painter.setWorldTransform(toDevice.inverted());
+    drawInDevicePixels(painter, device);
+}
+
+namespace {
+
+// Qt's diagonal cross as one 8 x 8 tile of device pixels, so the hatch is
+// the same one-pixel lattice at every scale and on every painter.
+QBrush hatch(QColor colour)
+{
+    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.fillRect(tile.rect(), QBrush(colour, Qt::DiagCrossPattern));
+    painter.end();
+    return QBrush(tile);
+}
+
+} // namespace
+
+void Shape::drawInDevicePixels(QPainter& painter, const QRect& device) const
+{
+    if (device.isEmpty())
+        return;
+    painter.save();
+    const bool rounded = m_outline == Outline::RoundedRectangle;
+    if (!rounded && m_fill == Fill::Solid) {
+        painter.fillRect(device, m_fillColor);
+    } else if (!rounded && m_fill == Fill::DiagonalCross) {
+        painter.setBrushOrigin(device.topLeft());
+        painter.fillRect(device, hatch(m_fillColor));
+    }
+    // One device pixel wide, on the outermost device pixels.
     painter.setPen(QPen(m_border, 0));
     if (rounded) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -115,6 +161,7 @@ void Shape::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(device.adjusted(0, 0, -1, -1));
     }
+    painter.restore();
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainter>
 #include <QWidget>
 
 namespace ui {
@@ -29,7 +30,20 @@ public:
     float fullTwipWidth() const { return m_fullTwipWidth; }
     void setFullTwipWidth(float twips) { m_fullTwipWidth = twips; }
 
+    // A shape that never changes may be drawn once by its window, into a
+    // picture of the window's background; it then paints nothing itself.
+    bool drawnByWindow() const { return m_drawnByWindow; }
+    void setDrawnByWindow(bool drawn);
+    // Draws it into these device pixels of a painter that maps logical
+    // pixels one to one onto device pixels.
+    void drawInDevicePixels(QPainter& painter, const QRect& device) const;
+
+signals:
+    // The look, place, size or visibility changed: a drawing of it is stale.
+    void appearanceChanged();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -39,6 +53,7 @@ private:
     QColor m_fillColor;
     float m_twipWidth = 0;
     float m_fullTwipWidth = 0;
+    bool m_drawnByWindow = false;
 };
 
 } // namespace ui
