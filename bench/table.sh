@@ -81,8 +81,12 @@ print_table() {
     local sound
     sound=$(grep -o 'sound o[nf]*' "$p" 2>/dev/null | head -n1)
     row "  (median / p99 / worst of ${samples:-n/a}, offscreen, ${sound:-sound n/a})" "" "" "" ""
-    row "whole window repaint() + copy, median" "$(ms "$(field "$p" repaint_game 2)") ms" \
-        "reference window: $(ms "$(field "$p" repaint_ref 2)") ms" "-" ""
+    local rg rf rpr
+    rg=$(field "$p" repaint_game 2)
+    rf=$(field "$p" repaint_ref 2)
+    rpr=$(calc "$rg / $rf")
+    row "whole window repaint() + copy, median" "$(ms "$rg") ms" \
+        "reference window: $(ms "$rf") ms" "<= 2 x ref" "$(verdict "$rpr <= 2") x$rpr"
 
     local server
     for server in pulse pipewire; do
@@ -135,9 +139,20 @@ print_table() {
         run=$(kv "$results/idle-$mode.txt" "" run_percent)
         ref=reference
         [ "$mode" = playing ] && ref=reference-timers
+        local refrun aim result
+        refrun=$(kv "$results/idle-$ref.txt" "" run_percent)
+        if [ "$mode" = playing ]; then
+            # Against the same four timers doing the least, in the same run.
+            local ir
+            ir=$(calc "$run / $refrun")
+            aim="<= 1.05 x ref"
+            result="$(verdict "$ir <= 1.05") x$ir"
+        else
+            aim="< 0.1 %"
+            result=$(verdict "$run < 0.1")
+        fi
         row "idle CPU, $mode, $long s (% of one core)" "$run % (ticks $pct)" \
-            "$(kv "$results/idle-$ref.txt" "" run_percent) % (ticks $(kv \
-                "$results/idle-$ref.txt" "" percent))" "< 0.1 %" "$(verdict "$run < 0.1")"
+            "$refrun % (ticks $(kv "$results/idle-$ref.txt" "" percent))" "$aim" "$result"
     done
     row "  (reference: the program alone; for playing, with the game's timers)" "" "" "" ""
     row "  (thread run time; ticks: utime + stime, 1 tick = $(CALC_DIGITS=3 calc \
