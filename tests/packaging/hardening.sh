@@ -26,12 +26,12 @@ done < <(find "$work/root" -type f -perm -u+x -print0)
 
 # DW_AT_producer holds each unit's compiler switches.
 producers=$(readelf --debug-dump=info "$built" 2>/dev/null | grep -A1 'DW_AT_producer' |
-    grep -o 'GNU C++[^"]*' | sort -u)
+    grep -o 'GNU C++[^"]*')
 [ -n "$producers" ] || { echo "FAIL: $built has no debug information to check"; exit 1; }
 units=$(grep -c . <<<"$producers")
 for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection -O2; do
     lacking=$(grep -vc -- "$flag" <<<"$producers")
-    [ "$lacking" -eq 0 ] || { echo "FAIL: $lacking of $units kinds of unit lack $flag"; status=1; }
+    [ "$lacking" -eq 0 ] || { echo "FAIL: $lacking of $units compilation units lack $flag"; status=1; }
 done
-[ $status -eq 0 ] && echo "PASS: $programs programs clean, all $units kinds of unit hardened"
+[ $status -eq 0 ] && echo "PASS: $programs program(s) clean; all $units compilation units hardened"
 exit $status
