@@ -89,9 +89,13 @@ need_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if ! kakuta_root_command; then
+        local who="you are $(id -un), without sudo"
+        if command -v sudo >/dev/null 2>&1 && id -nG | grep -qwE 'sudo|admin|wheel'; then
+            who="you are $(id -un); sudo wants a password, and there is no terminal to ask"
+        fi
         cat >&2 <<EOF
 $(basename "$0"): ${#missing[@]} Debian packages are missing, and installing them takes root
-(you are $(id -un), without sudo). Ask whoever runs this machine to run, as root:
+($who). Ask whoever runs this machine to run, as root:
 
     apt-get install --no-install-recommends ${missing[*]}
 
