@@ -39,7 +39,7 @@ run_tests() { # TITLE DIR CTEST-ARGS...
     fi
     echo "failed after $((SECONDS - start)) s (the whole output: ${log#"$PWD"/})"
     if [ -f "$junit" ]; then
-        /usr/bin/python3 "$KAKUTA_ROOT/tools/test_failures.py" "$junit"
+        /usr/bin/python3 "$KAKUTA_ROOT/tools/test_failures.py" "$junit" "$log"
     else
         explain_log "$log"
     fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Prints each failed test of a CTest JUnit report, the lines that say why
-first, then the end of its output.
+first, then the end of its output; with CTest's log, how it ended too (a
+timeout leaves no output).
 
-    test_failures.py REPORT.xml
+    test_failures.py REPORT.xml [CTEST.log]
 """
 import re
 import sys
@@ -17,14 +18,28 @@ def failed(case):
             or case.get("status") in ("fail", "failed"))
 
 
-def main(report):
+def endings(log):
+    found = {}
+    if log:
+        for line in open(log, errors="replace"):
+            m = re.search(r"Test +#\d+: (\S+) \.*\s*\*+(\w[^0-9]*?)\s+[0-9.]+ sec", line)
+            if m:
+                found[m.group(1)] = m.group(2).strip()
+    return found
+
+
+def main(report, log=None):
+    ended = endings(log)
     cases = [c for c in ET.parse(report).getroot().iter("testcase") if failed(c)]
     for case in cases:
         output = case.findtext("system-out") or ""
         lines = [l for l in output.splitlines() if l.strip() and not NOISE.search(l)]
         causes = [l for l in lines if CAUSE.search(l)][:15]
         rest = [l for l in lines if l not in causes][-30:]
-        print(f"  FAILED {case.get('name')} ({float(case.get('time') or 0):.1f} s)")
+        how = ended.get(case.get("name"), "Failed")
+        print(f"  {how.upper()} {case.get('name')} ({float(case.get('time') or 0):.1f} s)")
+        if not lines:
+            print("      (it printed nothing)")
         for line in causes:
             print(f"      {line}")
         if rest:
@@ -36,4 +51,4 @@ def main(report):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:3])
