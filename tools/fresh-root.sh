@@ -40,12 +40,12 @@ cmd=("$@")
 [ "$(id -u)" -eq 0 ] || { echo "fresh-root: needs root (debootstrap, mount, chroot)" >&2; exit 2; }
 
 started=$(date +%s)
-work= root= child=
+work= root= child= saved= home=/root
 mounts=()
 
 summary() { # summary STATUS
     local status=$1
-    echo "fresh-root $release: $([ "$status" -eq 0 ] && echo PASS || echo FAIL) (exit $status) in $(($(date +%s) - started))s"
+    echo "fresh-root $release: $([ "$status" -eq 0 ] && echo PASS || echo FAIL) (exit $status) in $(($(date +%s) - started))s${saved:+ (logs in $saved)}"
 }
 
 # Every process whose root is our copy: daemons a test left behind would keep
@@ -70,6 +70,11 @@ cleanup() {
     [ -z "$child" ] || kill -TERM "$child" 2>/dev/null || true
     if [ -n "$root" ]; then
         kill_inside
+        # The suite's own logs outlive the root when something failed.
+        if [ "$status" -ne 0 ] && [ -d "$root$home/kakuta/build/logs" ]; then
+            saved=/var/tmp/kakuta-root-logs/$release-$(date +%Y%m%d-%H%M%S)-$$
+            mkdir -p "$saved" && cp -r "$root$home/kakuta/build/logs/." "$saved/" || saved=
+        fi
         local i
         for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
             umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" || true
