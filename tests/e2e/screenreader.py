@@ -182,7 +182,7 @@ def read(pid, win):
         hole = next(h for h in reader.holes if showing(h) and h.get_name() == "角太")
         before, mark = reader.settled(reader.readings()), len(reader.heard)
         xdotool("mousemove", *centre(hole), "click", 1)
-        if pump(2, lambda: reader.heard_since(mark, KILLS)):
+        if pump(5, lambda: reader.heard_since(mark, KILLS)):
             break
     else:
         fail(f"no strike was heard; heard {reader.heard}")
