@@ -69,10 +69,12 @@ kakuta_root_command() {
     return 1
 }
 
+# Without our SOURCE_DATE_EPOCH: fontconfig would stamp the system's font
+# caches with it, and every program would then find them out of date.
 apt_install() {
-    "${KAKUTA_SUDO[@]}" env DEBIAN_FRONTEND=noninteractive \
+    "${KAKUTA_SUDO[@]}" env -u SOURCE_DATE_EPOCH DEBIAN_FRONTEND=noninteractive \
         apt-get -o DPkg::Lock::Timeout=900 update -q &&
-        "${KAKUTA_SUDO[@]}" env DEBIAN_FRONTEND=noninteractive \
+        "${KAKUTA_SUDO[@]}" env -u SOURCE_DATE_EPOCH DEBIAN_FRONTEND=noninteractive \
             apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "$@"
 }
 
