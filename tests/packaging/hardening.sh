@@ -12,14 +12,20 @@ trap 'rm -rf "$work"' EXIT
 status=0
 dpkg-deb -x "$deb" "$work/root"
 programs=0
+# Debian 13's hardening-check asks every binary for AArch64's branch
+# protection, which no other architecture has.
+skip=()
+[ "$(dpkg --print-architecture)" = arm64 ] ||
+    ! grep -q nobranchprotection "$(command -v hardening-check)" || skip=(--nobranchprotection)
 while IFS= read -r -d '' file; do
     file -b "$file" | grep -q '^ELF' || continue
     programs=$((programs + 1))
-    report=$(hardening-check "$file")
+    report=$(hardening-check "${skip[@]}" "$file")
     code=$?
     printf '%s\n' "$report"
     [ $code -eq 0 ] || { echo "FAIL: hardening-check failed ${file#"$work/root"}"; status=1; }
-    grep -v -e '^/' -e 'Stack clash protection: unknown' <<<"$report" | grep -qv ': yes' &&
+    grep -v -e '^/' -e 'Stack clash protection: unknown' -e '^ Branch Protection: .*(ignored)$' \
+        <<<"$report" | grep -qv ': yes' &&
         { echo "FAIL: a line above is not yes"; status=1; }
 done < <(find "$work/root" -type f -perm -u+x -print0)
 [ $programs -gt 0 ] || { echo "FAIL: no program in the package"; status=1; }
