@@ -237,6 +237,11 @@ void TestScale::scaleTable()
     QVERIFY(isOnePixelEdge(shown, {right, midY}, {-1, 0}, blue));
     QVERIFY(isOnePixelEdge(shown, {midX, 0}, {0, 1}, blue));
     QVERIFY(isOnePixelEdge(shown, {midX, bottom}, {0, -1}, blue));
+    // The kill counter, Label3 (312, 80, 145 x 33), has a thin black border.
+    const QRgb black = qRgb(0, 0, 0);
+    const int labelY = int(std::lround(96 * f));
+    QVERIFY(isOnePixelEdge(shown, {int(std::lround(312 * f)), labelY}, {1, 0}, black));
+    QVERIFY(isOnePixelEdge(shown, {int(std::lround(457 * f)) - 1, labelY}, {-1, 0}, black));
 }
 
 int main(int argc, char* argv[])

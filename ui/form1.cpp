@@ -76,7 +76,7 @@ QWidget* makeWidget(const WidgetRow& row, QWidget* parent)
         palette.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(palette);
         if (row.border)
-            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            label->setThinBorder(true);
         return label;
     }
     case Kind::Shape: {

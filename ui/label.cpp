@@ -1,10 +1,12 @@
 #include "ui/label.h"
 
 #include "ui/accessiblefactory.h"
+#include "ui/pixelart.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace ui {
 
@@ -103,6 +105,28 @@ void Label::setCaption(const QString& caption)
         shown += c;
     }
     setText(shown);
+}
+
+void Label::setThinBorder(bool border)
+{
+    m_thinBorder = border;
+    // The text keeps the place a one-pixel frame would give it.
+    const int margin = border ? 1 : 0;
+    setContentsMargins(margin, margin, margin, margin);
+    update();
+}
+
+void Label::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!m_thinBorder)
+        return;
+    QPainter painter(this);
+    const QTransform toDevice = painter.deviceTransform();
+    const QRect device = devicePixelRect(toDevice, rect());
+    painter.setWorldTransform(toDevice.inverted());
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
+    painter.drawRect(device.adjusted(0, 0, -1, -1));
 }
 
 // QLabel ignores presses and lets them through to its parent.

@@ -18,13 +18,20 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
 
+    // A thin border in the text colour: one device pixel at any scale, on the
+    // label's outermost device pixels (a QFrame line is one logical pixel).
+    bool hasThinBorder() const { return m_thinBorder; }
+    void setThinBorder(bool border);
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QString m_caption;
+    bool m_thinBorder = false;
 };
 
 } // namespace ui
