@@ -18,7 +18,17 @@ export XDG_RUNTIME_DIR=$runtime
 
 # One pass of CTest as one line; on a failure, each failed test's cause.
 # A pass that the arguments leave without tests is skipped, not an error.
-ran=0
+ran=0 passed=0 failed=0
+# CTest's own summary of a pass, and its counts for the closing line.
+summarise() { # LOG
+    local line
+    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1) ||
+        return 0
+    echo "  $line"
+    [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]] || return 0
+    failed=$((failed + BASH_REMATCH[1]))
+    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+}
 run_tests() { # TITLE DIR CTEST-ARGS...
     local title=$1 dir=$2 count log junit
     shift 2
@@ -35,9 +45,11 @@ run_tests() { # TITLE DIR CTEST-ARGS...
     if ctest --test-dir "$dir" --output-on-failure --output-junit "$junit" -j "$(nproc)" "$@" \
         >"$log" 2>&1 </dev/null; then
         echo "$((SECONDS - start)) s"
+        summarise "$log"
         return 0
     fi
     echo "failed after $((SECONDS - start)) s (the whole output: ${log#"$PWD"/})"
+    summarise "$log"
     if [ -f "$junit" ]; then
         /usr/bin/python3 "$KAKUTA_ROOT/tools/test_failures.py" "$junit" "$log"
     else
@@ -57,4 +69,5 @@ if [ $ran -eq 0 ]; then
     echo "No test matches: $*" >&2
     exit 1
 fi
+echo "tests: $passed passed, $failed failed"
 exit "$status"
