@@ -111,9 +111,10 @@ start() {
     has_sink() { pactl list short sinks 2>/dev/null | cut -f2 | grep -qx "$sink"; }
     wait_for 'has_sink || { pactl load-module module-null-sink sink_name="$sink" >/dev/null 2>&1 && has_sink; } || { sleep 0.2; false; }' 10 ||
         { say "no null sink"; return 1; }
-    pactl set-default-sink "$sink" || return 1
-    # Under PipeWire the session manager makes it the default, a moment later.
-    wait_for '[ "$(pactl get-default-sink 2>/dev/null)" = "$sink" ]' 10 ||
+    # Under PipeWire the session manager makes it the default a moment later,
+    # and may refuse the request ("Not supported") while it is still starting.
+    is_default() { [ "$(pactl get-default-sink 2>/dev/null)" = "$sink" ]; }
+    wait_for 'is_default || { pactl set-default-sink "$sink" >/dev/null 2>&1; sleep 0.1; is_default; }' 10 ||
         { say "the null sink does not become the default"; return 1; }
 }
 
