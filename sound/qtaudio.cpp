@@ -1,5 +1,6 @@
 #include "sound/systemaudio.h"
 
+#include "sound/qtexitguard.h"
 #include "sound/sounddata.h"
 #include "sound/warn.h"
 
@@ -205,6 +206,7 @@ private:
             m_sink->stop();
             return false;
         }
+        ExitGuard::instance().armAfterBackend();
         m_io = io;
         m_silentBytes = 0;
         m_leadInBytes = m_format.bytesForDuration(qint64(kLeadInMs) * 1000);
@@ -315,6 +317,7 @@ public:
             QuietMultimedia quiet;
             device = QMediaDevices::defaultAudioOutput();
         }
+        ExitGuard::instance().armAfterBackend();
         if (device.isNull()) {
             warnNoSound(QStringLiteral("no audio output"));
             return false;
@@ -324,8 +327,8 @@ public:
             warnNoSound(QStringLiteral("cannot play %1: no samples").arg(path));
             return false;
         }
-        if (!m_player || m_device != device)
-            startPlayer(device);
+        if ((!m_player || m_device != device) && !startPlayer(device))
+            return false;
         QMetaObject::invokeMethod(
             m_player, [player = m_player, pcm] { player->setSound(pcm); }, Qt::QueuedConnection);
         m_ready = true;
@@ -347,17 +350,23 @@ public:
     }
 
 private:
-    void startPlayer(const QAudioDevice& device)
+    bool startPlayer(const QAudioDevice& device)
     {
         stopPlayer();
+        auto* player = new Player(device);
+        if (!ExitGuard::instance().enter(player)) {
+            delete player;
+            return false;
+        }
         m_device = device;
         m_thread = new QThread;
         m_thread->setObjectName(QStringLiteral("sound"));
-        m_player = new Player(device);
+        m_player = player;
         m_player->moveToThread(m_thread);
         // Where the platform lets a process raise a thread (not Linux's
         // default policy), the feeder goes ahead of a busy GUI.
         m_thread->start(QThread::TimeCriticalPriority);
+        return true;
     }
 
     void stopPlayer()
@@ -375,7 +384,10 @@ private:
         QMetaObject::invokeMethod(
             player,
             [player, thread] {
+                ExitGuard& guard = ExitGuard::instance();
+                guard.parkIfExiting();
                 player->shutdown();
+                guard.leave(player);
                 delete player;
                 thread->quit();
             },
