@@ -3,7 +3,31 @@
 # same run, then prints one table. Not part of the test suite.
 #   ./bench.sh                  about 4 minutes
 #   BENCH_QUICK=1 ./bench.sh    10 s instead of 60 s runs, fewer samples
+#   ./bench.sh --only startup   start-up and memory alone, about 20 s
+#   ./bench.sh --release trixie ...   the same on a fresh Debian root of that
+#                                release (tools/fresh-root.sh, the committed
+#                                HEAD); its table is kept in build-release/
 # Every benchmark's own output is kept in build-release/bench-results/.
+only= release=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --only) [ "${2:-}" = startup ] || { echo "bench.sh: --only takes startup" >&2; exit 2; }
+        only=$2; shift 2 ;;
+    --release) release=${2:?bench.sh: --release takes bookworm or trixie}; shift 2 ;;
+    *) echo "usage: bench.sh [--only startup] [--release bookworm|trixie]" >&2; exit 2 ;;
+    esac
+done
+if [ -n "$release" ]; then
+    here=$(cd "$(dirname "$0")" && pwd)
+    mkdir -p "$here/build-release"
+    out=$here/build-release/bench-$release${only:+-$only}.txt
+    set -o pipefail
+    "$here/tools/fresh-root.sh" --env BENCH_QUICK="${BENCH_QUICK:-0}" "$release" -- \
+        ./bench.sh ${only:+--only "$only"} 2>&1 | tee "$out"
+    status=$?
+    echo "bench.sh: the $release table is kept in ${out#"$PWD"/}" >&2
+    exit $status
+fi
 source "$(dirname "$0")/tools/setup.sh"
 need_packages build run bench
 build="$KAKUTA_ROOT/build-release"
@@ -27,6 +51,23 @@ else
 fi
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 say() { echo "== $*" >&2; }
+source "$KAKUTA_ROOT/bench/table.sh"
+
+startup() {
+    say "start-up, $runs runs each"
+    if [ -x "$bin/bench_startup_probe" ]; then
+        "$with_pulse" --no-record -- "$KAKUTA_ROOT/bench/startup.sh" "$runs" \
+            "$bin/bench_startup_probe" "$build/app/kakuta" "$bin/reference_window" \
+            >"$results/startup.txt" 2>"$results/startup.log" || true
+    else
+        echo "bench_startup_probe not built (package libxcb-damage0-dev)" >"$results/startup.log"
+    fi
+}
+if [ "$only" = startup ]; then
+    startup
+    print_startup_table | tee "$results/table.txt"
+    exit 0
+fi
 
 # First, one at a time: the runs that time things.
 say "event to pixels"
@@ -39,14 +80,7 @@ say "growth over 10, 100 and 1000 stages"
 QT_QPA_PLATFORM=offscreen "$bin/bench_growth" "${growth[@]}" >"$results/growth.txt" \
     2>"$results/growth.log" || true
 
-say "start-up, $runs runs each"
-if [ -x "$bin/bench_startup_probe" ]; then
-    "$with_pulse" --no-record -- "$KAKUTA_ROOT/bench/startup.sh" "$runs" \
-        "$bin/bench_startup_probe" "$build/app/kakuta" "$bin/reference_window" \
-        >"$results/startup.txt" 2>"$results/startup.log" || true
-else
-    echo "bench_startup_probe not built (package libxcb-damage0-dev)" >"$results/startup.log"
-fi
+startup
 
 # The sound latency benchmark comes from bench/sound/; it is run if it is built.
 say "strike to sound"
@@ -89,5 +123,4 @@ idle reference-timers clicked "$bin/reference_window" --timers &
 reference_timers=$!
 wait $timers $playing $ready $reference $reference_timers || true
 
-source "$KAKUTA_ROOT/bench/table.sh"
 print_table | tee "$results/table.txt"

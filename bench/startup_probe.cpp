@@ -72,10 +72,25 @@ double cpuMs(pid_t pid)
     return ns / 1e6;
 }
 
+unsigned pixelAt(xcb_connection_t* c, xcb_window_t window, int x, int y)
+{
+    unsigned pixel = 0;
+    auto* image = xcb_get_image_reply(c,
+                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                                    static_cast<int16_t>(x),
+                                                    static_cast<int16_t>(y), 1, 1, ~0u),
+                                      nullptr);
+    if (image && xcb_get_image_data_length(image) >= 4)
+        std::memcpy(&pixel, xcb_get_image_data(image), 4);
+    free(image);
+    return pixel;
+}
+
 struct Window {
     int width = 0;
     int height = 0;
     bool mapped = false;
+    xcb_damage_damage_t damage = 0;
 };
 
 } // namespace
@@ -127,6 +142,7 @@ int main(int argc, char* argv[])
 
     std::map<xcb_window_t, Window> windows;
     double mappedMs = -1, paintedMs = -1, cpu = -1;
+    unsigned pixel = 0;
     xcb_window_t main = XCB_NONE;
     const int fd = xcb_get_file_descriptor(c);
     while (paintedMs < 0 && msSince(t0) < 30000) {
@@ -141,8 +157,9 @@ int main(int argc, char* argv[])
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_CREATE_NOTIFY) {
             auto* e = reinterpret_cast<xcb_create_notify_event_t*>(event);
-            windows[e->window] = {e->width, e->height, false};
-            xcb_damage_create(c, xcb_generate_id(c), e->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            const xcb_damage_damage_t id = xcb_generate_id(c);
+            windows[e->window] = {e->width, e->height, false, id};
+            xcb_damage_create(c, id, e->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
             xcb_flush(c);
         } else if (type == XCB_MAP_NOTIFY) {
             auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
@@ -157,24 +174,24 @@ int main(int argc, char* argv[])
         } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
             auto* e = reinterpret_cast<xcb_damage_notify_event_t*>(event);
             if (main != XCB_NONE && e->drawable == main) {
-                paintedMs = msSince(t0);
-                cpu = cpuMs(pid);
+                const double at = msSince(t0);
+                const double run = cpuMs(pid);
+                pixel = pixelAt(c, main, px, py);
+                // Under load the server may report the exposure of the new
+                // window before the program drew anything: still black.
+                if ((pixel & 0xffffffu) != 0 || at - mappedMs > 5000) {
+                    paintedMs = at;
+                    cpu = run;
+                } else {
+                    // Emptied, so that the next drawing is reported again.
+                    xcb_damage_subtract(c, windows[main].damage, XCB_NONE, XCB_NONE);
+                    xcb_flush(c);
+                }
             }
         }
         free(event);
     }
 
-    unsigned pixel = 0;
-    if (paintedMs >= 0) {
-        auto* image = xcb_get_image_reply(c,
-                                          xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, main,
-                                                        static_cast<int16_t>(px),
-                                                        static_cast<int16_t>(py), 1, 1, ~0u),
-                                          nullptr);
-        if (image && xcb_get_image_data_length(image) >= 4)
-            std::memcpy(&pixel, xcb_get_image_data(image), 4);
-        free(image);
-    }
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     const long rss = rssKb(pid);
     kill(pid, SIGTERM);

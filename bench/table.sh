@@ -49,17 +49,7 @@ row() { printf '%-40s %-30s %-32s %-16s %s\n' "$@" | sed 's/ *$//'; }
 
 print_table() {
     local p="$results/pixels.txt" g="$results/growth.txt" t="$results/timers.txt"
-    local s="$results/startup.txt"
-    local cpu qt
-    cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
-    qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo '?')
-    echo
-    echo "角太を斬れ benchmarks, $(date -u +%Y-%m-%d), Release build"
-    echo "machine: $(nproc) CPUs ($cpu), Qt $qt, $(uname -sr), load before: $load_before"
-    [ "${BENCH_QUICK:-0}" = 1 ] && echo "BENCH_QUICK=1: short runs, rough figures"
-    echo
-    row "measure" "game" "reference" "aim" "result"
-    row "-------" "----" "---------" "---" "------"
+    table_header
 
     local frame=16.667
     local samples
@@ -158,25 +148,7 @@ print_table() {
     row "  (thread run time; ticks: utime + stime, 1 tick = $(CALC_DIGITS=3 calc \
         "100 / $(getconf CLK_TCK) / $long") %)" "" "" "" ""
 
-    local gp rp gm rm gr rr
-    gp=$(kv "$s" game painted_ms)
-    rp=$(kv "$s" reference painted_ms)
-    gm=$(kv "$s" game mapped_ms)
-    rm=$(kv "$s" reference mapped_ms)
-    gr=$(kv "$s" game rss_kb)
-    rr=$(kv "$s" reference rss_kb)
-    local tr mr
-    tr=$(calc "$gp / $rp")
-    mr=$(calc "$gr / $rr")
-    row "start-up, exec -> first frame (median)" "$gp ms (mapped $gm)" "$rp ms (mapped $rm)" \
-        "<= 1.3 x ref" "$(verdict "$tr <= 1.3") x$tr"
-    local gc rc
-    gc=$(kv "$s" game cpu_ms)
-    rc=$(kv "$s" reference cpu_ms)
-    row "  CPU time up to the first frame" "$gc ms" "$rc ms" "" "x$(calc "$gc / $rc")"
-    row "resident memory 1 s after (median)" "$(CALC_DIGITS=1 calc "$gr / 1024") MB" \
-        "$(CALC_DIGITS=1 calc "$rr / 1024") MB" "<= 1.2 x ref" "$(verdict "$mr <= 1.2") x$mr"
-    row "  ($(kv "$s" game runs) runs each, alternating, Xvfb)" "" "" "" ""
+    startup_rows
 
     local h10 p10
     h10=$(field "$g" 10 3)
@@ -197,4 +169,72 @@ print_table() {
             "$(verdict "$hr < 1.25 && $pr < 1.25")"
     done
     row "  (handlers alone / with input and repaint)" "" "" "" ""
+    aims_rows
+}
+
+table_header() {
+    local cpu qt
+    cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
+    qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo '?')
+    echo
+    echo "角太を斬れ benchmarks, $(date -u +%Y-%m-%d), Release build"
+    echo "machine: $(nproc) CPUs ($cpu), Qt $qt, $(uname -sr), load before: $load_before"
+    [ "${BENCH_QUICK:-0}" = 1 ] && echo "BENCH_QUICK=1: short runs, rough figures"
+    echo
+    row "measure" "game" "reference" "aim" "result"
+    row "-------" "----" "---------" "---" "------"
+}
+
+startup_rows() {
+    local s="$results/startup.txt"
+    local gp rp gm rm gr rr
+    gp=$(kv "$s" game painted_ms)
+    rp=$(kv "$s" reference painted_ms)
+    gm=$(kv "$s" game mapped_ms)
+    rm=$(kv "$s" reference mapped_ms)
+    gr=$(kv "$s" game rss_kb)
+    rr=$(kv "$s" reference rss_kb)
+    local tr mr
+    tr=$(calc "$gp / $rp")
+    mr=$(calc "$gr / $rr")
+    row "start-up, exec -> first frame (median)" "$gp ms (mapped $gm)" "$rp ms (mapped $rm)" \
+        "<= 1.10 x ref" "$(verdict "$tr <= 1.10") x$tr"
+    local gc rc
+    gc=$(kv "$s" game cpu_ms)
+    rc=$(kv "$s" reference cpu_ms)
+    row "  CPU time up to the first frame" "$gc ms" "$rc ms" "" "x$(calc "$gc / $rc")"
+    row "resident memory 1 s after (median)" "$(CALC_DIGITS=1 calc "$gr / 1024") MB" \
+        "$(CALC_DIGITS=1 calc "$rr / 1024") MB" "<= 1.10 x ref" "$(verdict "$mr <= 1.10") x$mr"
+    row "  ($(kv "$s" game runs) runs each, alternating, Xvfb)" "" "" "" ""
+}
+
+# ratio_row LABEL GAME REFERENCE AIM: GAME / REFERENCE against AIM (a factor).
+ratio_row() {
+    local r
+    r=$(calc "$2 / $3")
+    row "$1" "x$r" "" "<= $4 x ref" "$(verdict "$r <= $4")"
+}
+
+# The four figures that are measured against a reference in the same run.
+aims_rows() {
+    echo
+    row "against the reference, same run" "game / reference" "" "aim" "result"
+    row "-------------------------------" "----------------" "" "---" "------"
+    local s="$results/startup.txt" p="$results/pixels.txt"
+    ratio_row "start-up, exec -> first frame" "$(kv "$s" game painted_ms)" \
+        "$(kv "$s" reference painted_ms)" 1.10
+    ratio_row "resident memory 1 s after start" "$(kv "$s" game rss_kb)" \
+        "$(kv "$s" reference rss_kb)" 1.10
+    [ "${only:-}" = startup ] && return
+    ratio_row "idle CPU while Playing (same 4 timers)" \
+        "$(kv "$results/idle-playing.txt" "" run_percent)" \
+        "$(kv "$results/idle-reference-timers.txt" "" run_percent)" 1.05
+    ratio_row "whole-window repaint() + copy" "$(field "$p" repaint_game 2)" \
+        "$(field "$p" repaint_ref 2)" 2
+}
+
+print_startup_table() {
+    table_header
+    startup_rows
+    aims_rows
 }
