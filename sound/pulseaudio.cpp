@@ -29,7 +29,20 @@ struct Command {
     enum Kind { Sound, Rewind, Play } kind;
     std::shared_ptr<const Pcm> pcm;
     PulseOutput::Clock::time_point at;
+    // Converted on the sound thread: the window shows without waiting for it.
+    std::shared_ptr<const DecodedSound> decoded = nullptr;
 };
+
+std::shared_ptr<const Pcm> pcmOf(Command& c)
+{
+    if (!c.decoded)
+        return std::move(c.pcm);
+    auto pcm = std::make_shared<Pcm>(convertSound(*c.decoded, preferredFormat(*c.decoded)));
+    c.decoded.reset();
+    if (pcm->bytes.isEmpty())
+        return nullptr;
+    return pcm;
+}
 
 // What the window's side and the sound thread share. The thread keeps it alive
 // for as long as it runs, so a thread left behind never sees it freed.
@@ -141,7 +154,7 @@ void runSoundThread(std::shared_ptr<Channel> channel)
                 for (Command& c : commands) {
                     switch (c.kind) {
                     case Command::Sound:
-                        output.setSound(std::move(c.pcm));
+                        output.setSound(pcmOf(c));
                         break;
                     case Command::Rewind:
                         output.rewind();
@@ -174,8 +187,9 @@ void runSoundThread(std::shared_ptr<Channel> channel)
     channel->finished.notify_all();
 }
 
-// Decodes on the calling thread (a short file, once); everything else only
-// posts a command to the sound thread and returns.
+// Decodes on the calling thread (a short file, once, so that a file that
+// cannot be played is known at once); everything else, the conversion too,
+// is posted to the sound thread.
 class PulseAudioDevice final : public AudioDevice {
 public:
     PulseAudioDevice() = default;
@@ -197,21 +211,23 @@ public:
     bool open(const QString& path) override
     {
         QString why;
-        const std::optional<DecodedSound> decoded = decodeWaveFile(path, &why);
+        std::optional<DecodedSound> decoded = decodeWaveFile(path, &why);
         if (!decoded) {
             warnOnce(QStringLiteral("cannot play %1: %2; playing without sound").arg(path, why));
             post({Command::Sound, nullptr, {}});
             return false;
         }
-        auto pcm = std::make_shared<Pcm>(convertSound(*decoded, preferredFormat(*decoded)));
-        if (pcm->bytes.isEmpty()) {
+        if (decoded->frames() < 1) {
             warnOnce(QStringLiteral("cannot play %1: no samples; playing without sound").arg(path));
             post({Command::Sound, nullptr, {}});
             return false;
         }
         if (!m_channel && !startThread())
             return false;
-        post({Command::Sound, std::move(pcm), {}});
+        post({Command::Sound,
+              nullptr,
+              {},
+              std::make_shared<const DecodedSound>(std::move(*decoded))});
         return true;
     }
 
