@@ -175,10 +175,13 @@ print_table() {
 table_header() {
     local cpu qt
     cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
-    qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo '?')
+    # Debian 13 renamed the package (64-bit time).
+    qt=$(dpkg-query -W -f='${Version}\n' libqt6core6 libqt6core6t64 2>/dev/null | grep -m1 . ||
+        echo '?')
     echo
     echo "角太を斬れ benchmarks, $(date -u +%Y-%m-%d), Release build"
-    echo "machine: $(nproc) CPUs ($cpu), Qt $qt, $(uname -sr), load before: $load_before"
+    echo "machine: $(nproc) CPUs ($cpu), $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $qt," \
+        "$(uname -sr), load before: $load_before"
     [ "${BENCH_QUICK:-0}" = 1 ] && echo "BENCH_QUICK=1: short runs, rough figures"
     echo
     row "measure" "game" "reference" "aim" "result"
