@@ -176,8 +176,8 @@ table_header() {
     local cpu qt
     cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
     # Debian 13 renamed the package (64-bit time).
-    qt=$(dpkg-query -W -f='${Version}\n' libqt6core6 libqt6core6t64 2>/dev/null | grep -m1 . ||
-        echo '?')
+    qt=$({ dpkg-query -W -f='${Version}\n' libqt6core6 libqt6core6t64 2>/dev/null || true; } |
+        grep -m1 .) || qt='?'
     echo
     echo "角太を斬れ benchmarks, $(date -u +%Y-%m-%d), Release build"
     echo "machine: $(nproc) CPUs ($cpu), $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $qt," \
