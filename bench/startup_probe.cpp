@@ -4,7 +4,7 @@
 //
 //   bench_startup_probe [--settle MS] [--pixel X,Y] -- PROGRAM [ARGS...]
 //
-// prints: mapped_ms=… painted_ms=… cpu_ms=… rss_kb=… pixel=#RRGGBB
+// prints: mapped_ms=… painted_ms=… cpu_ms=… rss_kb=… gui_ms=… pixel=#RRGGBB
 //
 // The probe listens on the root window for new top-level windows and puts a
 // DAMAGE watch on each as it is created; the server reports the first drawing
@@ -12,7 +12,8 @@
 // background of its own, so that first drawing is the program's own first
 // frame. The pixel, read right after it, shows what was drawn. cpu_ms is the
 // run time of all the program's threads up to then (schedstat), which a busy
-// machine disturbs less than the wall clock. Linux and X11 only; meant for a
+// machine disturbs less than the wall clock; gui_ms that of the main thread
+// alone, where the first frame is made. Linux and X11 only; meant for a
 // private Xvfb with no window manager.
 
 #include <xcb/damage.h>
@@ -52,6 +53,16 @@ long rssKb(pid_t pid)
         if (line.rfind("VmRSS:", 0) == 0)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
+}
+
+// The run time of one thread, in ms.
+double threadMs(pid_t pid, pid_t tid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) +
+                       "/schedstat");
+    double run = 0;
+    stat >> run;
+    return run / 1e6;
 }
 
 double cpuMs(pid_t pid)
@@ -141,7 +152,7 @@ int main(int argc, char* argv[])
     }
 
     std::map<xcb_window_t, Window> windows;
-    double mappedMs = -1, paintedMs = -1, cpu = -1;
+    double mappedMs = -1, paintedMs = -1, cpu = -1, guiCpu = -1;
     unsigned pixel = 0;
     xcb_window_t main = XCB_NONE;
     const int fd = xcb_get_file_descriptor(c);
@@ -176,12 +187,14 @@ int main(int argc, char* argv[])
             if (main != XCB_NONE && e->drawable == main) {
                 const double at = msSince(t0);
                 const double run = cpuMs(pid);
+                const double gui = threadMs(pid, pid);
                 pixel = pixelAt(c, main, px, py);
                 // Under load the server may report the exposure of the new
                 // window before the program drew anything: still black.
                 if ((pixel & 0xffffffu) != 0 || at - mappedMs > 5000) {
                     paintedMs = at;
                     cpu = run;
+                    guiCpu = gui;
                 } else {
                     // Emptied, so that the next drawing is reported again.
                     xcb_damage_subtract(c, windows[main].damage, XCB_NONE, XCB_NONE);
@@ -204,7 +217,7 @@ int main(int argc, char* argv[])
                      mappedMs < 0 ? "mapped" : "painted");
         return 1;
     }
-    std::printf("mapped_ms=%.2f painted_ms=%.2f cpu_ms=%.2f rss_kb=%ld pixel=#%06X\n", mappedMs,
-                paintedMs, cpu, rss, pixel & 0xffffffu);
+    std::printf("mapped_ms=%.2f painted_ms=%.2f cpu_ms=%.2f rss_kb=%ld gui_ms=%.2f pixel=#%06X\n",
+                mappedMs, paintedMs, cpu, rss, guiCpu, pixel & 0xffffffu);
     return 0;
 }

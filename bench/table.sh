@@ -206,6 +206,9 @@ startup_rows() {
     gc=$(kv "$s" game cpu_ms)
     rc=$(kv "$s" reference cpu_ms)
     row "  CPU time up to the first frame" "$gc ms" "$rc ms" "" "x$(calc "$gc / $rc")"
+    gc=$(kv "$s" game gui_ms)
+    rc=$(kv "$s" reference gui_ms)
+    row "    of which the GUI thread" "$gc ms" "$rc ms" "" "x$(calc "$gc / $rc")"
     row "resident memory 1 s after (median)" "$(CALC_DIGITS=1 calc "$gr / 1024") MB" \
         "$(CALC_DIGITS=1 calc "$rr / 1024") MB" "<= 1.10 x ref" "$(verdict "$mr <= 1.10") x$mr"
     row "  ($(kv "$s" game runs) runs each, alternating, Xvfb)" "" "" "" ""
