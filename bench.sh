@@ -82,14 +82,11 @@ QT_QPA_PLATFORM=offscreen "$bin/bench_growth" "${growth[@]}" >"$results/growth.t
 
 startup
 
-# The sound latency benchmark comes from bench/sound/; it is run if it is built.
+# The sound latency benchmark comes from bench/sound/.
 say "strike to sound"
-sound_bin=${BENCH_SOUND:-}
-for candidate in "$bin/sound/bench_sound" "$bin/bench_sound"; do
-    [ -z "$sound_bin" ] && [ -x "$candidate" ] && sound_bin=$candidate
-done
+sound_bin=${BENCH_SOUND:-$bin/sound/bench_sound}
 for server in pulse pipewire; do
-    if [ -n "$sound_bin" ]; then
+    if [ -x "$sound_bin" ]; then
         BENCH_SERVERS=$server "$KAKUTA_ROOT/bench/sound/run_bench.sh" "$sound_bin" "${sound[@]}" \
             >"$results/sound-$server.txt" 2>"$results/sound-$server.log" || true
     else

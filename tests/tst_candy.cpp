@@ -8,8 +8,6 @@
 
 using game::PlayState;
 
-Q_DECLARE_METATYPE(game::PlayState)
-
 class TestCandy : public QObject {
     Q_OBJECT
 private slots:

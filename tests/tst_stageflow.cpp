@@ -2,11 +2,7 @@
 #include "game/handlers.h"
 #include "ui/banner.h"
 
-#include <QSignalSpy>
-
 using game::PlayState;
-
-Q_DECLARE_METATYPE(game::PlayState)
 
 class TestStageFlow : public QObject {
     Q_OBJECT

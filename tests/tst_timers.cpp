@@ -1,7 +1,6 @@
 #include "fixture.h"
 #include "game/handlers.h"
 
-#include <QSignalSpy>
 #include <cmath>
 #include <map>
 

@@ -85,7 +85,6 @@ QWidget* makeWidget(const WidgetRow& row, QWidget* parent)
                        QColor::fromRgb(row.shape.fillColor));
         return shape;
     }
-    case Kind::MultimediaControl:
     case Kind::Timer:
         break;
     }

@@ -30,10 +30,6 @@ constexpr TwipRect kHole(int left, int top)
 }
 
 constexpr WidgetRow kRows[] = {
-    {.name = "MMControl1",
-     .kind = MultimediaControl,
-     .rect = {1200, 7680, 3615, 375},
-     .visible = false},
     {.name = "Timer2", .kind = Timer, .interval = 9999},
     {.name = "efg(4)",
      .kind = PictureBox,

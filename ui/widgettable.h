@@ -8,7 +8,7 @@
 
 namespace ui {
 
-enum class Kind { MultimediaControl, Timer, PictureBox, Button, Image, Label, Shape };
+enum class Kind { Timer, PictureBox, Button, Image, Label, Shape };
 
 struct FontSpec {
     const char16_t* family = nullptr;
