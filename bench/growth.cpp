@@ -15,6 +15,10 @@
 #include "benchutil.h"
 #include "game/state.h"
 #include "game/wiring.h"
+#include "testsupport/random.h"
+#include "testsupport/sounddevices.h"
+#include "testsupport/stats.h"
+#include "testsupport/virtualclock.h"
 #include "ui/banner.h"
 #include "ui/form1.h"
 
@@ -47,9 +51,11 @@ long rssKb()
 
 Run play(int stages, bool painted)
 {
-    bench::SeededRandom random(stages);
-    ui::Form1 form(std::make_unique<bench::NoSound>());
+    testsupport::SeededRandom random{quint32(stages)};
+    ui::Form1 form(std::make_unique<testsupport::SilentSound>());
     game::wireEvents(form, random);
+    // The bench is the clock: real ticks would be extra, uncounted events.
+    testsupport::VirtualClock gameClock(form);
     QWindow* window = nullptr;
     if (painted) {
         form.show();
@@ -79,36 +85,24 @@ Run play(int stages, bool painted)
     };
 
     const long rssBefore = rssKb();
-    QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer elapsed;
+    elapsed.start();
     for (int stage = 0; stage < stages; ++stage) {
         emit form.Command1().clicked();
         settle();
-        // The bench is the clock; real ticks would be extra, uncounted events.
-        for (ui::Timer* t : {&form.Timer1(), &form.Timer2(), &form.Timer3(), &form.Timer4()})
-            t->setEnabled(false);
-        for (long ms = 500; form.Command1().isHidden(); ms += 500) {
-            if (ms > 200000)
+        const qint64 start = gameClock.now();
+        while (form.Command1().isHidden()) {
+            if (gameClock.now() - start > 200000)
                 qFatal("stage %d does not end", stage);
-            emit form.Timer1().tick();
+            const int timer = gameClock.step();
+            if (!timer)
+                qFatal("no timer runs in stage %d", stage);
             settle();
-            for (int i = 0; i < ui::Form1::kHoles; ++i) {
+            for (int i = 0; timer == 1 && i < ui::Form1::kHoles; ++i) {
                 if (!form.abcd(i).isHidden()) {
                     strike(i, true);
                     strike(i, false);
                 }
-            }
-            if (ms % 1500 == 0) {
-                emit form.Timer4().tick();
-                settle();
-            }
-            if (ms % 2000 == 0) {
-                emit form.Timer3().tick();
-                settle();
-            }
-            if (ms / 9999 != (ms - 500) / 9999) {
-                emit form.Timer2().tick();
-                settle();
             }
             if (game::life(form) < 600) {
                 emit form.keyPress('s');
@@ -119,7 +113,7 @@ Run play(int stages, bool painted)
                 qFatal("game over in stage %d", stage);
         }
     }
-    const double ns = static_cast<double>(clock.nsecsElapsed());
+    const double ns = static_cast<double>(elapsed.nsecsElapsed());
     return {ns / static_cast<double>(events), events, rssKb() - rssBefore};
 }
 
@@ -155,8 +149,8 @@ int main(int argc, char* argv[])
             events = p.events;
             growth = std::max(growth, p.rssGrowthKb);
         }
-        std::printf("%-8d %9ld %9.0f %9.0f %9d %13ld\n", stages, events, bench::median(handlers),
-                    bench::median(painted), repeats, growth);
+        std::printf("%-8d %9ld %9.0f %9.0f %9d %13ld\n", stages, events,
+                    testsupport::median(handlers), testsupport::median(painted), repeats, growth);
     }
     std::printf("flat = the same ns per event at 10, 100 and 1000 stages.\n");
     return 0;

@@ -16,6 +16,9 @@
 #include "game/wiring.h"
 #include "reference_window.h"
 #include "sound/systemaudio.h"
+#include "testsupport/random.h"
+#include "testsupport/sounddevices.h"
+#include "testsupport/stats.h"
 #include "ui/form1.h"
 
 #include <QApplication>
@@ -28,13 +31,6 @@
 #include <map>
 
 namespace {
-
-// Picks the hole the bench asks for.
-class ChosenHole final : public game::RandomSource {
-public:
-    int hole = 0;
-    float next() override { return (static_cast<float>(hole) + 0.5f) / ui::Form1::kHoles; }
-};
 
 struct Series {
     std::vector<double> us;
@@ -64,8 +60,9 @@ int main(int argc, char* argv[])
     const int samples = std::max(10, parser.value(samplesOption).toInt());
     const bool sound = !parser.isSet(noSoundOption);
 
-    ChosenHole random;
-    ui::Form1 form(sound ? sound::makeSystemAudioDevice() : std::make_unique<bench::NoSound>());
+    testsupport::FixedRandom random; // the hole the bench asks for
+    ui::Form1 form(sound ? sound::makeSystemAudioDevice()
+                         : std::make_unique<testsupport::SilentSound>());
     game::wireEvents(form, random);
     game::onFormLoad(form);
     form.show();
@@ -106,7 +103,7 @@ int main(int argc, char* argv[])
         return std::pair{static_cast<double>(t1 - t0) / 1e3, pixels};
     };
     auto tick = [&](int i) {
-        random.hole = i;
+        random.pickHole(i);
         emit form.Timer1().tick();
         QCoreApplication::processEvents();
     };
@@ -177,9 +174,9 @@ int main(int argc, char* argv[])
         const QString verified = s.verified < 0
                                      ? QStringLiteral("-")
                                      : QStringLiteral("%1/%2").arg(s.verified).arg(s.us.size());
-        std::printf("%-14s %9.1f %9.1f %9.1f %9.1f %9s\n", name, bench::median(s.us),
-                    bench::percentile(s.us, 99), bench::percentile(s.us, 100), 1e6 / 60.0,
-                    qPrintable(verified));
+        std::printf("%-14s %9.1f %9.1f %9.1f %9.1f %9s\n", name, testsupport::median(s.us),
+                    testsupport::percentile(s.us, 99), testsupport::percentile(s.us, 100),
+                    1e6 / 60.0, qPrintable(verified));
     };
     row("press", presses);
     row("tick", ticks);

@@ -10,6 +10,8 @@
 #include "game/state.h"
 #include "game/wiring.h"
 #include "sound/audiodevice.h"
+#include "testsupport/sounddevices.h"
+#include "testsupport/stats.h"
 #include "ui/form1.h"
 
 #include <QApplication>
@@ -19,32 +21,13 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-class NoSound final : public sound::AudioDevice {
-public:
-    bool open(const QString&) override { return false; }
-    void rewind() override {}
-    void play() override {}
-};
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
 
     game::SystemRandom random;
-    ui::Form1 form(std::make_unique<NoSound>());
+    ui::Form1 form(std::make_unique<testsupport::SilentSound>());
     ui::Timer* timers[] = {&form.Timer1(), &form.Timer2(), &form.Timer3(), &form.Timer4()};
     std::vector<double> offsets[5];
     QElapsedTimer clock;
@@ -87,12 +70,12 @@ int main(int argc, char* argv[])
         const std::vector<double>& v = offsets[n];
         const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
         const size_t tenth = std::max<size_t>(1, v.size() / 10);
-        const double head = median({v.begin(), v.begin() + std::min(tenth, v.size())});
-        const double tail = median({v.end() - std::min(tenth, v.size()), v.end()});
+        const double head = testsupport::median({v.begin(), v.begin() + std::min(tenth, v.size())});
+        const double tail = testsupport::median({v.end() - std::min(tenth, v.size()), v.end()});
         const QByteArray name = n < 4 ? "Timer" + QByteArray::number(n + 1) : "plain";
         std::printf("%-7s %8d %6zu %+9.3f %+9.3f %+9.3f %+11.3f %+11.3f\n", name.constData(),
                     n < 4 ? timers[n]->interval() : plain.interval(), v.size(), v.empty() ? 0 : *lo,
-                    median(v), v.empty() ? 0 : *hi, head, tail);
+                    testsupport::median(v), v.empty() ? 0 : *hi, head, tail);
     }
     std::printf("growth: the median offset of the last tenth of ticks against the first.\n"
                 "plain: a bare precise QTimer of 500 ms in the same event loop, the reference.\n");

@@ -8,9 +8,12 @@ SystemRandom::SystemRandom() : m_engine(std::random_device{}()) {}
 
 float SystemRandom::next()
 {
-    // 24 random bits fill a float's mantissa exactly; generate_canonical can
-    // round up to 1.0 on some libraries.
-    return static_cast<float>(m_engine() >> 8) * 0x1p-24f;
+    return unitFloat(m_engine());
+}
+
+float unitFloat(std::mt19937::result_type word)
+{
+    return static_cast<float>(word >> 8) * 0x1p-24f;
 }
 
 int holeFor(float r)

@@ -3,7 +3,8 @@
 #include "game/random.h"
 #include "game/state.h"
 #include "game/wiring.h"
-#include "sound/fakeaudiodevice.h"
+#include "testsupport/random.h"
+#include "testsupport/sounddevices.h"
 #include "ui/form1.h"
 
 #include <QApplication>
@@ -12,13 +13,6 @@
 #include <QTest>
 #include <QWindow>
 #include <functional>
-
-// Hands out the numbers a test scripted, then 0.
-class ScriptedRandom final : public game::RandomSource {
-public:
-    QList<float> numbers;
-    float next() override { return numbers.isEmpty() ? 0.0f : numbers.takeFirst(); }
-};
 
 // Runs `act` on the window's next message box once it is up, from inside its
 // own event loop.
@@ -31,13 +25,13 @@ inline void whenBoxOpens(ui::Form1& form, std::function<void(QMessageBox*)> act)
 // A window with a recording sound device, shown on the offscreen platform so
 // that presses are routed and hit-tested as on a real screen.
 struct GameFixture {
-    FakeAudioDevice* sound = nullptr; // owned by the window
-    ScriptedRandom random;
+    testsupport::RecordingSound* sound = nullptr; // owned by the window
+    testsupport::ScriptedRandom random;
     ui::Form1 form{recordingDevice(sound)};
 
-    static std::unique_ptr<sound::AudioDevice> recordingDevice(FakeAudioDevice*& out)
+    static std::unique_ptr<sound::AudioDevice> recordingDevice(testsupport::RecordingSound*& out)
     {
-        auto device = std::make_unique<FakeAudioDevice>();
+        auto device = std::make_unique<testsupport::RecordingSound>();
         out = device.get();
         return device;
     }

@@ -1,8 +1,8 @@
 #include "fixture.h"
 #include "game/handlers.h"
+#include "testsupport/virtualclock.h"
 
 #include <cmath>
-#include <map>
 
 using game::PlayState;
 using ui::Form1;
@@ -142,50 +142,32 @@ void TestTimers::timer4EndsTheGame()
     QCOMPARE(fx.state(), over ? PlayState::Over : PlayState::Playing);
 }
 
-// Plays a stage on a virtual clock with no input: the ticks of each timer
-// at whole multiples of its interval.
+// Plays a stage on a virtual clock with no input.
 void TestTimers::lifeRunsOutAt64500ms()
 {
     GameFixture fx;
-    game::onCommand1Click(fx.form);
+    fx.wire();
+    testsupport::VirtualClock clock(fx.form);
     fx.random.numbers.fill(0.3f, 1000);
+    QList<float> drained; // the life after each Timer3 tick
+    connect(&fx.form.Timer3(), &ui::Timer::tick, this, [&] { drained << fx.life(); });
+    game::onCommand1Click(fx.form);
 
-    std::multimap<int, int> due; // time -> timer
-    for (auto [timer, interval] : {std::pair{1, 500}, {2, 9999}, {3, 2000}, {4, 1500}})
-        due.emplace(interval, timer);
-    const int intervals[] = {0, 500, 9999, 2000, 1500};
-    int drains = 0;
-    int overAt = -1;
-    while (fx.state() == PlayState::Playing) {
-        auto next = due.begin();
-        const auto [t, timer] = *next;
-        due.erase(next);
-        due.emplace(t + intervals[timer], timer);
-        switch (timer) {
-        case 1:
-            game::onTimer1Timer(fx.form, fx.random);
-            break;
-        case 2:
-            game::onTimer2Timer(fx.form);
-            break;
-        case 3:
-            game::onTimer3Timer(fx.form);
-            QCOMPARE(fx.life(), 2000.0f - 60.0f * float(++drains));
-            break;
-        case 4:
-            game::onTimer4Timer(fx.form);
-            overAt = t;
-            break;
-        }
-        QVERIFY(t <= 70000);
+    qint64 overAt = -1;
+    while (fx.state() == PlayState::Playing && clock.now() <= 70000) {
+        if (clock.step() == 4)
+            overAt = clock.now();
     }
-    QCOMPARE(drains, 32);
+    QCOMPARE(drained.size(), 32);
+    for (int k = 0; k < drained.size(); ++k)
+        QCOMPARE(drained[k], 2000.0f - 60.0f * float(k + 1));
     QCOMPARE(fx.life(), 80.0f);
     QCOMPARE(overAt, 64500);
     QCOMPARE(fx.state(), PlayState::Over);
     for (int i = 0; i < Form1::kHoles; ++i)
         QVERIFY(fx.form.abcd(i).isHidden());
     QVERIFY(fx.form.Command1().isHidden());
+    QVERIFY(!clock.nextTick());
 }
 
 void TestTimers::firstTicksComeInOrder()

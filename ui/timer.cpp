@@ -10,10 +10,13 @@ Timer::Timer(QObject* parent) : QObject(parent)
 
 void Timer::setEnabled(bool enabled)
 {
-    if (!enabled)
-        m_timer.stop();
-    else if (!m_timer.isActive())
+    if (enabled == m_timer.isActive())
+        return;
+    if (enabled)
         m_timer.start();
+    else
+        m_timer.stop();
+    emit enabledChanged(enabled);
 }
 
 } // namespace ui

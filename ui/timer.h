@@ -21,9 +21,12 @@ public:
 
 signals:
     void tick();
+    // Only on a change: enabling a running timer says nothing.
+    void enabledChanged(bool enabled);
 
 private:
-    QTimer m_timer;
+    // A child, so that a test clock can hold back its ticks.
+    QTimer m_timer{this};
 };
 
 } // namespace ui

@@ -33,6 +33,7 @@
 #include "server.h"
 #include "sound/mmcontrol.h"
 #include "sound/systemaudio.h"
+#include "testsupport/stats.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -68,20 +69,12 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::median;
 constexpr int kRate = 44100;
 
 double seconds(Clock::time_point t)
 {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 // --- the test sound --------------------------------------------------------

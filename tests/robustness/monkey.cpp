@@ -1,5 +1,4 @@
 #include "monkeygame.h"
-#include "timermuzzle.h"
 
 #include "game/handlers.h"
 #include "game/wiring.h"
@@ -11,10 +10,7 @@
 
 using namespace monkey;
 
-Monkey::Monkey(quint64 seed, const Mix& mix, TimerMuzzle& muzzle)
-    : m_mix(mix), m_rng(seed), m_muzzle(muzzle)
-{
-}
+Monkey::Monkey(quint64 seed, const Mix& mix) : m_mix(mix), m_rng(seed) {}
 
 Monkey::~Monkey()
 {

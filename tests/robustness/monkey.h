@@ -12,7 +12,6 @@
 #include <random>
 
 class QMessageBox;
-class TimerMuzzle;
 namespace ui {
 class Timer;
 }
@@ -34,7 +33,7 @@ struct Mix {
 // timers ticking in between, and after every event a look by GameWatch.
 class Monkey : public QObject {
 public:
-    Monkey(quint64 seed, const Mix& mix, TimerMuzzle& muzzle);
+    Monkey(quint64 seed, const Mix& mix);
     ~Monkey() override;
 
     // Runs that many events and returns the first broken rule with the
@@ -81,7 +80,6 @@ private:
 
     Mix m_mix;
     std::mt19937_64 m_rng;
-    TimerMuzzle& m_muzzle;
     std::unique_ptr<Game> m_game;
     bool m_inBox = false;
 

@@ -4,26 +4,15 @@
 
 #include "monkey.h"
 
-#include "../sound/fakeaudiodevice.h"
-
-#include "game/random.h"
+#include "testsupport/random.h"
+#include "testsupport/sounddevices.h"
+#include "testsupport/virtualclock.h"
 #include "ui/form1.h"
 
 #include <QWindow>
 #include <array>
 
 namespace monkey {
-
-// Made like the game's own source, but from the monkey's seed, so that one
-// seed replays the holes too.
-class SeededRandom final : public game::RandomSource {
-public:
-    explicit SeededRandom(quint64 seed) : m_engine(quint32(seed ^ (seed >> 32))) {}
-    float next() override { return float(m_engine() >> 8) * 0x1p-24f; }
-
-private:
-    std::mt19937 m_engine;
-};
 
 inline constexpr std::array<Qt::MouseButton, 3> kButtons{Qt::LeftButton, Qt::RightButton,
                                                          Qt::MiddleButton};
@@ -41,16 +30,18 @@ inline QString at(QPoint p)
 } // namespace monkey
 
 struct Monkey::Game {
-    explicit Game(quint64 seed) : random(seed) {}
+    // From the monkey's seed, so that one seed replays the holes too.
+    explicit Game(quint64 seed) : random(quint32(seed ^ (seed >> 32))) {}
 
-    FakeAudioDevice* sound = nullptr;
-    monkey::SeededRandom random;
+    testsupport::RecordingSound* sound = nullptr;
+    testsupport::SeededRandom random;
     ui::Form1 form{[this] {
-        auto device = std::make_unique<FakeAudioDevice>();
+        auto device = std::make_unique<testsupport::RecordingSound>();
         sound = device.get();
         return device;
     }()};
     GameWatch watch{form, [this] { return int(sound->calls().size()); }};
+    testsupport::VirtualClock clock{form};
 
     QWindow* window() { return form.windowHandle(); }
     QPoint centreOf(const QWidget& w) const { return w.mapTo(&form, w.rect().center()); }

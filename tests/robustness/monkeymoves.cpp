@@ -176,38 +176,21 @@ void Monkey::key()
     }
 }
 
+// The next tick of the game's clock, in the order a real clock would give.
 bool Monkey::tick()
 {
-    ui::Form1& f = m_game->form;
-    struct Clock {
-        ui::Timer* timer;
-        Cause cause;
-    };
-    const Clock clocks[] = {{&f.Timer1(), Cause::Tick1},
-                            {&f.Timer2(), Cause::Tick2},
-                            {&f.Timer3(), Cause::Tick3},
-                            {&f.Timer4(), Cause::Tick4}};
-    // As often as each would tick, in no fixed order.
-    int total = 0;
-    for (const Clock& c : clocks) {
-        if (c.timer->enabled())
-            total += 20000 / c.timer->interval();
-    }
-    if (total == 0)
+    static constexpr Cause kCauses[] = {Cause::None, Cause::Tick1, Cause::Tick2, Cause::Tick3,
+                                        Cause::Tick4};
+    testsupport::VirtualClock& clock = m_game->clock;
+    const int timer = clock.nextTimer();
+    if (!timer)
         return false;
-    int r = roll(total);
-    for (const Clock& c : clocks) {
-        if (!c.timer->enabled())
-            continue;
-        r -= 20000 / c.timer->interval();
-        if (r < 0) {
-            record(QLatin1String(causeName(c.cause)));
-            emit c.timer->tick();
-            note(c.cause);
-            return true;
-        }
-    }
-    return false;
+    record(QStringLiteral("%1 at %2 ms")
+               .arg(QLatin1String(causeName(kCauses[timer])))
+               .arg(clock.nextTick().value_or(-1)));
+    clock.step();
+    note(kCauses[timer]);
+    return true;
 }
 
 void Monkey::window()

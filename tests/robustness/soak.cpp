@@ -9,11 +9,12 @@
 //
 // Linux only: resident memory is read from /proc/self/statm.
 
-#include "timermuzzle.h"
-
 #include "game/handlers.h"
-#include "game/random.h"
 #include "game/state.h"
+#include "game/wiring.h"
+#include "testsupport/random.h"
+#include "testsupport/sounddevices.h"
+#include "testsupport/virtualclock.h"
 #include "ui/form1.h"
 
 #include <QAbstractButton>
@@ -26,26 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-class CountingSound final : public sound::AudioDevice {
-public:
-    bool open(const QString&) override { return true; }
-    void rewind() override { ++m_calls; }
-    void play() override { ++m_calls; }
-    qint64 calls() const { return m_calls; }
-
-private:
-    qint64 m_calls = 0;
-};
-
-class SeededRandom final : public game::RandomSource {
-public:
-    explicit SeededRandom(quint32 seed) : m_engine(seed) {}
-    float next() override { return float(m_engine() >> 8) * 0x1p-24f; }
-
-private:
-    std::mt19937 m_engine;
-};
 
 qint64 residentKb()
 {
@@ -67,17 +48,16 @@ qint64 argument(int argc, char** argv, int index, qint64 fallback)
 // the timers ticking when their time has come.
 class Player {
 public:
-    Player(ui::Form1& form, quint32 seed) : m_form(form), m_random(seed), m_rng(seed) {}
+    Player(ui::Form1& form, quint32 seed) : m_form(form), m_random(seed), m_rng(seed)
+    {
+        game::wireEvents(m_form, m_random);
+    }
 
     qint64 events() const { return m_events; }
 
     void round()
     {
-        m_clock += 100;
-        tickIfDue(m_form.Timer1(), [this] { game::onTimer1Timer(m_form, m_random); });
-        tickIfDue(m_form.Timer2(), [this] { game::onTimer2Timer(m_form); });
-        tickIfDue(m_form.Timer3(), [this] { game::onTimer3Timer(m_form); });
-        tickIfDue(m_form.Timer4(), [this] { game::onTimer4Timer(m_form); });
+        m_events += m_clock.advance(100);
 
         if (game::playState(m_form) != game::PlayState::Playing) {
             act([this] { game::onCommand1Click(m_form); });
@@ -110,27 +90,11 @@ private:
         handler();
     }
 
-    template <class F> void tickIfDue(ui::Timer& timer, F handler)
-    {
-        if (!timer.enabled()) {
-            m_due.remove(&timer);
-            return;
-        }
-        qint64& due = m_due[&timer];
-        if (due == 0)
-            due = m_clock + timer.interval();
-        while (due <= m_clock && timer.enabled()) {
-            due += timer.interval();
-            act(handler);
-        }
-    }
-
     ui::Form1& m_form;
-    SeededRandom m_random;
+    testsupport::SeededRandom m_random;
     std::mt19937 m_rng;
-    qint64 m_clock = 0;
+    testsupport::VirtualClock m_clock{m_form};
     qint64 m_events = 0;
-    QHash<const ui::Timer*, qint64> m_due;
 };
 
 QtMessageHandler g_previousHandler = nullptr;
@@ -152,11 +116,11 @@ int main(int argc, char** argv)
     const qint64 warmUp = argument(argc, argv, 2, 50000);
     [[maybe_unused]] const qint64 allowedKb = argument(argc, argv, 3, 2048);
 
-    TimerMuzzle muzzle; // the player's clock is the only one
     qint64 boxes = 0;
 
-    auto sound = std::make_unique<CountingSound>();
-    CountingSound* counter = sound.get();
+    using testsupport::RecordingSound;
+    auto sound = std::make_unique<RecordingSound>(true, RecordingSound::Keep::CountOnly);
+    RecordingSound* counter = sound.get();
     ui::Form1 form(std::move(sound));
     // The candy box, whenever candies run out.
     QObject::connect(&form, &ui::Form1::messageBoxShown, [&boxes](QMessageBox* box) {
@@ -184,7 +148,7 @@ int main(int argc, char** argv)
                 "%lld sounds, %lld candy boxes\n",
                 player.events(), rounds, double(rounds) / 36000.0,
                 qPrintable(form.Label3().caption()), qPrintable(form.Label7().caption()),
-                counter->calls(), boxes);
+                counter->count(), boxes);
     std::printf("soak: resident %lld KB after %lld events, %lld KB at the end (%+lld KB)\n", warmKb,
                 warmUp, endKb, endKb - warmKb);
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,5 +1,4 @@
 #include "monkey.h"
-#include "timermuzzle.h"
 
 #include <QTest>
 
@@ -95,8 +94,7 @@ void TestMonkey::randomPlay()
     const quint64 seed = fromEnvironment("KAKUTA_MONKEY_SEED", 20240611);
     const char* player = QTest::currentDataTag();
 
-    TimerMuzzle muzzle;
-    Monkey monkey(streamSeed(seed, player), mix, muzzle);
+    Monkey monkey(streamSeed(seed, player), mix);
     const QString failure = monkey.run(events);
     const Monkey::Tally& t = monkey.tally();
     qInfo("%lld events (%lld Ready, %lld Playing, %lld Cleared, %lld Over), %d windows, %d kills, "

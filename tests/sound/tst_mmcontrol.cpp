@@ -1,5 +1,5 @@
-#include "fakeaudiodevice.h"
 #include "sound/mmcontrol.h"
+#include "testsupport/sounddevices.h"
 
 #include <QTest>
 #include <memory>
@@ -42,7 +42,7 @@ void TestMMControl::commandsReachTheDevice()
     QFETCH(QStringList, commands);
     QFETCH(QStringList, expected);
 
-    auto* device = new FakeAudioDevice(opens);
+    auto* device = new testsupport::RecordingSound(opens);
     sound::MMControl control{std::unique_ptr<sound::AudioDevice>(device)};
     control.setFileName(QStringLiteral("guha.wav"));
     for (const QString& command : commands)
@@ -52,7 +52,7 @@ void TestMMControl::commandsReachTheDevice()
 
 void TestMMControl::commandReadsBack()
 {
-    sound::MMControl control{std::make_unique<FakeAudioDevice>()};
+    sound::MMControl control{std::make_unique<testsupport::RecordingSound>()};
     control.setFileName(QStringLiteral("guha.wav"));
     QCOMPARE(control.fileName(), QStringLiteral("guha.wav"));
     control.setCommand(QStringLiteral("whatever"));
@@ -61,7 +61,7 @@ void TestMMControl::commandReadsBack()
 
 void TestMMControl::reopenAfterFailure()
 {
-    auto* device = new FakeAudioDevice(false);
+    auto* device = new testsupport::RecordingSound(false);
     sound::MMControl control{std::unique_ptr<sound::AudioDevice>(device)};
     control.setFileName(QStringLiteral("guha.wav"));
     control.setCommand(QStringLiteral("open"));

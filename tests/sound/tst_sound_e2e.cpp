@@ -1,7 +1,7 @@
 #include "game/handlers.h"
-#include "game/random.h"
 #include "game/wiring.h"
 #include "sound/systemaudio.h"
+#include "testsupport/random.h"
 #include "ui/form1.h"
 
 #include <QFileInfo>
@@ -20,15 +20,6 @@ private slots:
     void strikeTwice();
 };
 
-namespace {
-
-class Zero final : public game::RandomSource {
-public:
-    float next() override { return 0; }
-};
-
-} // namespace
-
 // Keep in step with the check's expected extra length.
 constexpr int kRestartAfterMs = 150;
 
@@ -38,7 +29,7 @@ void TestSoundEndToEnd::strikeTwice()
         QSKIP("needs the sound server of with_pulse.sh");
     QVERIFY2(QFileInfo::exists(u"guha.wav"_s), "run in the folder that holds guha.wav");
 
-    Zero random;
+    testsupport::FixedRandom random; // always hole 0
     ui::Form1 form(sound::makeSystemAudioDevice());
     game::wireEvents(form, random);
     game::onFormLoad(form);
