@@ -21,6 +21,7 @@ private slots:
     void timer4EndsTheGame();
     void lifeRunsOutAt64500ms();
     void firstTicksComeInOrder();
+    void virtualClockTicksAsARealOne();
 };
 
 void TestTimers::holeForNumber_data()
@@ -189,6 +190,37 @@ void TestTimers::firstTicksComeInOrder()
     fx.click(fx.centreOf(fx.form.Command1()));
     QVERIFY(QTest::qWaitFor([&] { return firsts.size() >= 3; }, 10000));
     QCOMPARE(firsts.mid(0, 3), (QList<int>{1, 4, 3}));
+}
+
+// The tests' clock against what the real one does above: the same first
+// ticks, ties in the order the timers were enabled, and a restart counts
+// anew.
+void TestTimers::virtualClockTicksAsARealOne()
+{
+    GameFixture fx;
+    testsupport::VirtualClock clock(fx.form);
+    QList<std::pair<qint64, int>> ticks;
+    for (int n = 1; n <= 4; ++n) {
+        ui::Timer* timer = fx.form.findChild<ui::Timer*>(QStringLiteral("Timer%1").arg(n));
+        connect(timer, &ui::Timer::tick, this, [&, n] { ticks.append({clock.now(), n}); });
+    }
+    game::onCommand1Click(fx.form);
+    clock.advance(6000);
+    const QList<std::pair<qint64, int>> first = ticks.mid(0, 6);
+    QCOMPARE(first, (QList<std::pair<qint64, int>>{
+                        {500, 1}, {1000, 1}, {1500, 1}, {1500, 4}, {2000, 1}, {2000, 3}}));
+    QCOMPARE(ticks.mid(ticks.size() - 3),
+             (QList<std::pair<qint64, int>>{{6000, 1}, {6000, 3}, {6000, 4}}));
+    QCOMPARE(clock.now(), 6000);
+
+    ticks.clear();
+    fx.form.Timer1().setEnabled(false);
+    clock.advance(100);
+    fx.form.Timer1().setEnabled(true);
+    fx.form.Timer1().setEnabled(true); // a running timer keeps its count
+    clock.advance(600);
+    QCOMPARE(ticks.count({6600, 1}), 1);
+    QVERIFY(!ticks.contains({6500, 1}));
 }
 
 QTEST_MAIN(TestTimers)

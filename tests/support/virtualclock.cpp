@@ -16,12 +16,12 @@ VirtualClock::VirtualClock(ui::Form1& form)
             real->installEventFilter(this);
         connect(timer, &ui::Timer::enabledChanged, this, [this, n](bool on) {
             if (on)
-                schedule(n, m_now);
+                enable(n);
             else
                 m_due[n].reset();
         });
         if (timer->enabled())
-            schedule(n, m_now);
+            enable(n);
     }
 }
 
@@ -32,9 +32,9 @@ bool VirtualClock::eventFilter(QObject*, QEvent* event)
     return event->type() == QEvent::Timer;
 }
 
-void VirtualClock::schedule(int n, qint64 from)
+void VirtualClock::enable(int n)
 {
-    m_due[n] = Due{from + m_timers[n]->interval(), m_order++};
+    m_due[n] = Due{m_now + m_timers[n]->interval(), m_order++};
 }
 
 int VirtualClock::nextTimer() const
@@ -44,7 +44,7 @@ int VirtualClock::nextTimer() const
         if (!m_due[n])
             continue;
         if (!best || m_due[n]->at < m_due[best]->at ||
-            (m_due[n]->at == m_due[best]->at && m_due[n]->order < m_due[best]->order))
+            (m_due[n]->at == m_due[best]->at && m_due[n]->enabled < m_due[best]->enabled))
             best = n;
     }
     return best;
@@ -64,7 +64,7 @@ int VirtualClock::step()
     m_now = m_due[n]->at;
     // As Qt does: the next time is set before the tick is handled, so a
     // handler that restarts the timer counts from now.
-    schedule(n, m_now);
+    m_due[n]->at += m_timers[n]->interval();
     emit m_timers[n]->tick();
     return n;
 }

@@ -13,9 +13,11 @@ namespace testsupport {
 
 // The game's clock in a test. The real ticks of Timer1-Timer4 are held back;
 // the clock sends them instead, in the order a real clock would: each timer
-// at whole multiples of its interval from when it was enabled, ties in the
-// order their times were set. The timers still run, and their Enabled flags
-// are still the game's state. Input a test sends happens at now().
+// at whole multiples of its interval from when it was enabled (a precise
+// timer does not drift), ties in the order the timers were enabled, as their
+// real start times differ by that much. The timers still run, and their
+// Enabled flags are still the game's state. Input a test sends happens at
+// now().
 class VirtualClock : public QObject {
 public:
     explicit VirtualClock(ui::Form1& form);
@@ -38,9 +40,9 @@ protected:
 private:
     struct Due {
         qint64 at = 0;
-        quint64 order = 0;
+        quint64 enabled = 0; // the order of enabling
     };
-    void schedule(int n, qint64 from);
+    void enable(int n);
 
     std::array<ui::Timer*, 5> m_timers{};
     std::array<std::optional<Due>, 5> m_due{};
