@@ -6,10 +6,14 @@ source "$(dirname "$0")/tools/setup.sh"
 need_packages build run test
 build=${KAKUTA_BUILD_DIR:-$KAKUTA_ROOT/build}
 asan=${KAKUTA_ASAN_BUILD_DIR:-$KAKUTA_ROOT/build-asan}
+tsan=${KAKUTA_TSAN_BUILD_DIR:-$KAKUTA_ROOT/build-tsan}
 build_into "$build"
 # The same code with AddressSanitizer, UBSan and LeakSanitizer, for the unit
-# tests, the monkey and the soak.
+# tests (the monkey and the soak among them) and the sound tests.
 build_into "$asan" -DKAKUTA_SANITIZE=ON -DKAKUTA_BUILD_BENCH=OFF
+# ThreadSanitizer for the sound thread: the tests labelled "thread".
+configure "$tsan" -DKAKUTA_SANITIZE_THREAD=ON -DKAKUTA_BUILD_BENCH=OFF
+build_targets "$tsan" tst_mmcontrol tst_sounddata tst_systemaudio tst_sound_lifecycle
 
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/kakuta-test.XXXXXX")
 trap 'rm -rf "$runtime"' EXIT
@@ -63,7 +67,10 @@ status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$KAKUTA_ROOT/tests/robustness/lsan.supp:print_suppressions=0 \
-    run_tests "(unit, with the sanitizers)" "$asan" -L unit "$@" || status=1
+    run_tests "(unit and sound, with the sanitizers)" "$asan" -L 'unit|sound' -LE e2e "$@" ||
+    status=1
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$KAKUTA_ROOT/tests/sound/tsan.supp \
+    run_tests "(sound, with ThreadSanitizer)" "$tsan" -L thread "$@" || status=1
 run_tests "(all)" "$build" "$@" || status=1
 if [ $ran -eq 0 ]; then
     echo "No test matches: $*" >&2

@@ -1,46 +1,116 @@
 #include "sound/systemaudio.h"
 #include "soundfiles.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
 // The real output with a sound server (run by with_pulse.sh): whatever the
-// order of calls, nothing hangs, crashes or leaks. Meant for sanitizer builds too.
+// order of calls, nothing hangs, crashes or leaks (also in the sanitizer
+// builds), and what is heard at the server's sink is what must be: a failed
+// open plays nothing, a failed reopen silences the old sound, every sound ends.
 class TestSoundLifecycle : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void init();
     void destroyWhilePlaying();
     void strikeStorm();
     void reopenWhilePlaying();
     void failedReopenSilences();
+    void noPlayAfterAFailedOpen();
+    void everySoundEnds();
     void manyDevices();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // The loudest sample recorded over the next ms, 0 to 1.
+    double peakOver(int ms) const;
+    // Whether a 200 ms stretch of silence comes within ms.
+    bool silentWithin(int ms) const;
     QTemporaryDir m_dir;
+    QString m_recording;
 };
+
+namespace {
+
+// At the sink, a tone at half scale against the digital silence of a null sink.
+constexpr double kHeard = 0.2;
+constexpr double kSilent = 0.01;
+// From a call to its effect in the recording, with room for a slow
+// (sanitizer) build.
+constexpr int kLatencyMs = 400;
+// A new device connects in the background, as the game's does between its
+// start and the first strike.
+constexpr int kConnectMs = 500;
+
+} // namespace
+
+double TestSoundLifecycle::peakOver(int ms) const
+{
+    QFile file(m_recording);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const qint64 from = file.size() & ~qint64(1);
+    QTest::qWait(ms);
+    file.seek(from);
+    const QByteArray bytes = file.readAll();
+    int peak = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto s = qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
+        peak = std::max(peak, std::abs(int(s)));
+    }
+    return peak / 32768.0;
+}
+
+bool TestSoundLifecycle::silentWithin(int ms) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (peakOver(200) < kSilent)
+            return true;
+    } while (waited.elapsed() < ms);
+    return false;
+}
 
 void TestSoundLifecycle::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("WITH_PULSE_SINK"))
         QSKIP("needs the sound server of with_pulse.sh");
+    m_recording = qEnvironmentVariable("WITH_PULSE_RECORDING");
+    QVERIFY2(QFileInfo(m_recording).size() > 0, "needs the recording of with_pulse.sh");
     QVERIFY(m_dir.isValid());
     QVERIFY(writeTone(path(u"mono.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.5));
     QVERIFY(writeTone(path(u"stereo.wav"_s), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 0.5));
+    // Long enough to be still playing when a test listens for silence.
+    QVERIFY(writeTone(path(u"long.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 5.0));
+}
+
+// What one test played has ended before the next begins.
+void TestSoundLifecycle::init()
+{
+    QVERIFY(silentWithin(3000));
 }
 
 void TestSoundLifecycle::destroyWhilePlaying()
 {
     auto device = sound::makeSystemAudioDevice();
-    QVERIFY(device->open(path(u"mono.wav"_s)));
+    QVERIFY(device->open(path(u"long.wav"_s)));
+    QTest::qWait(kConnectMs);
     device->rewind();
     device->play();
-    QTest::qWait(30);
+    QCOMPARE_GT(peakOver(kLatencyMs), kHeard);
     device.reset();
+    QTest::qWait(kLatencyMs);
+    QCOMPARE_LT(peakOver(500), kSilent);
 }
 
 void TestSoundLifecycle::strikeStorm()
@@ -59,6 +129,8 @@ void TestSoundLifecycle::strikeStorm()
     // Without a rewind the position is wherever the sound got to.
     device->play();
     device->play();
+    QCOMPARE_GT(peakOver(kLatencyMs), kHeard);
+    QVERIFY(silentWithin(500 + 2 * kLatencyMs));
 }
 
 void TestSoundLifecycle::reopenWhilePlaying()
@@ -73,17 +145,46 @@ void TestSoundLifecycle::reopenWhilePlaying()
     QTest::qWait(30);
     QVERIFY(device->open(path(u"stereo.wav"_s)));
     device->play();
+    QVERIFY(silentWithin(500 + 2 * kLatencyMs));
 }
 
 void TestSoundLifecycle::failedReopenSilences()
 {
     auto device = sound::makeSystemAudioDevice();
-    QVERIFY(device->open(path(u"mono.wav"_s)));
+    QVERIFY(device->open(path(u"long.wav"_s)));
+    QTest::qWait(kConnectMs);
     device->play();
+    QCOMPARE_GT(peakOver(kLatencyMs), kHeard);
     QVERIFY(!device->open(path(u"missing.wav"_s)));
     device->rewind();
     device->play();
-    QTest::qWait(30);
+    QTest::qWait(kLatencyMs);
+    QCOMPARE_LT(peakOver(1000), kSilent);
+}
+
+void TestSoundLifecycle::noPlayAfterAFailedOpen()
+{
+    auto device = sound::makeSystemAudioDevice();
+    QVERIFY(!device->open(path(u"missing.wav"_s)));
+    device->rewind();
+    device->play();
+    QCOMPARE_LT(peakOver(1000), kSilent);
+    QVERIFY(!device->open(path(u"missing.wav"_s)));
+    device->play();
+    QCOMPARE_LT(peakOver(500), kSilent);
+}
+
+void TestSoundLifecycle::everySoundEnds()
+{
+    auto device = sound::makeSystemAudioDevice();
+    QVERIFY(device->open(path(u"mono.wav"_s)));
+    QTest::qWait(kConnectMs);
+    for (int strike = 0; strike < 3; ++strike) {
+        device->rewind();
+        device->play();
+        QCOMPARE_GT(peakOver(kLatencyMs), kHeard);
+        QVERIFY(silentWithin(500 + 2 * kLatencyMs));
+    }
 }
 
 void TestSoundLifecycle::manyDevices()
@@ -100,6 +201,7 @@ void TestSoundLifecycle::manyDevices()
         devices.erase(devices.begin());
         QTest::qWait(2);
     }
+    QVERIFY(silentWithin(2 * kLatencyMs));
 }
 
 QTEST_GUILESS_MAIN(TestSoundLifecycle)
