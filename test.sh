@@ -3,7 +3,7 @@
 # start their own display server and sound server where they need one.
 #   ./test.sh [CTEST-ARGS...]       for example ./test.sh -R strike
 source "$(dirname "$0")/tools/setup.sh"
-need_packages build run test
+need_packages build run test fuzz
 build=${KAKUTA_BUILD_DIR:-$KAKUTA_ROOT/build}
 asan=${KAKUTA_ASAN_BUILD_DIR:-$KAKUTA_ROOT/build-asan}
 tsan=${KAKUTA_TSAN_BUILD_DIR:-$KAKUTA_ROOT/build-tsan}
@@ -72,6 +72,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$KAKUTA_ROOT/tests/sound/tsan.supp \
     run_tests "(sound, with ThreadSanitizer)" "$tsan" -L thread "$@" || status=1
 run_tests "(all)" "$build" "$@" || status=1
+# The sound loader under libFuzzer, for a minute; tools/fuzz.sh runs longer.
+if [ $# -eq 0 ]; then
+    "$KAKUTA_ROOT/tools/fuzz.sh" 60 || status=1
+fi
 if [ $ran -eq 0 ]; then
     echo "No test matches: $*" >&2
     exit 1

@@ -123,7 +123,11 @@ std::optional<DecodedSound> decodeWaveFile(const QString& path, QString* error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, file.errorString());
-    const QByteArray data = file.read(kMaxSoundFileBytes + 1);
+    return decodeWave(file.read(kMaxSoundFileBytes + 1), error);
+}
+
+std::optional<DecodedSound> decodeWave(const QByteArray& data, QString* error)
+{
     if (data.isEmpty())
         return fail(error, QStringLiteral("empty file"));
     if (data.size() > kMaxSoundFileBytes)

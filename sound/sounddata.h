@@ -50,6 +50,8 @@ inline constexpr int kMaxSoundSeconds = 10;
 // Reads a WAV file (any encoding libsndfile decodes inside WAV, WAVEX, RF64
 // or W64). On failure returns nothing and sets *error to a short reason.
 std::optional<DecodedSound> decodeWaveFile(const QString& path, QString* error);
+// The same for a file's bytes, from wherever they came.
+std::optional<DecodedSound> decodeWave(const QByteArray& data, QString* error);
 
 // The format asked of an output first: the file's own rate and channels (at
 // most two; any server takes those) as 16-bit.

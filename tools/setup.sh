@@ -4,7 +4,7 @@
 # prints one line with its time; what the tools say goes to a log in
 # build/logs/, and only on a failure are the lines that explain it shown.
 #
-#   need_packages build|run|test|bench...
+#   need_packages build|run|test|bench|fuzz...
 #   build_into DIR [CMAKE-ARGS...]          configures once, builds everything
 #   build_targets DIR TARGET...             configures once, builds the targets
 #   phase TITLE LOG COMMAND...              runs a command as one such phase
@@ -27,6 +27,7 @@ declare -A KAKUTA_PACKAGES=(
             python3 desktop-file-utils appstream dpkg-dev file lintian devscripts libglib2.0-bin
             pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
             at-spi2-core python3-gi gir1.2-atspi-2.0 weston"
+    [fuzz]="clang libclang-rt-dev"
     [root]="debootstrap"
     [qtsound]="qt6-multimedia-dev"
     [bench]="xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox time valgrind
