@@ -58,7 +58,7 @@ double TestSoundLifecycle::peakOver(int ms) const
     QFile file(m_recording);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    const qint64 from = file.size() & ~qint64(1);
+    const qint64 from = file.size() & ~qint64(3); // whole stereo frames
     QTest::qWait(ms);
     file.seek(from);
     const QByteArray bytes = file.readAll();
@@ -85,8 +85,8 @@ void TestSoundLifecycle::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("WITH_PULSE_SINK"))
         QSKIP("needs the sound server of with_pulse.sh");
-    m_recording = qEnvironmentVariable("WITH_PULSE_RECORDING");
-    QVERIFY2(QFileInfo(m_recording).size() > 0, "needs the recording of with_pulse.sh");
+    m_recording = qEnvironmentVariable("WITH_SOUND_LIVE");
+    QVERIFY2(QFileInfo(m_recording).size() > 0, "needs the live recording of with_pulse.sh");
     QVERIFY(m_dir.isValid());
     QVERIFY(writeTone(path(u"mono.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.5));
     QVERIFY(writeTone(path(u"stereo.wav"_s), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 0.5));

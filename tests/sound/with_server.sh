@@ -13,8 +13,9 @@
 # The command and the check see WITH_PULSE_RECORDING (raw s16le, 44100 Hz,
 # mono), WITH_PULSE_SINK, WITH_PULSE_RATE, WITH_SOUND_SERVER (pulse or
 # pipewire) and WITH_SOUND_CTL (sound_server.sh, to kill, freeze or restart the
-# server). The check runs after the recorder has stopped, so it reads the whole
-# recording. Exit status: the command's, or the check's when the command
+# server), and WITH_SOUND_LIVE, the recording as it grows (raw s16le, the
+# rate, 2 channels). The check runs after the recorder has stopped, so it
+# reads the whole recording. Exit status: the command's, or the check's when the command
 # succeeded; 2 when the server cannot be set up.
 #
 # Every daemon and the temporary folder go away when this ends, however it
@@ -122,7 +123,7 @@ fi
 if [ -z "$recording" ]; then
     recording="$work/recording.raw"
 fi
-export WITH_PULSE_RECORDING="$recording"
+export WITH_PULSE_RECORDING="$recording" WITH_SOUND_LIVE="$work/stereo.raw"
 : >"$recording" || exit 2
 # Both channels, and the left one kept after: PipeWire mixes a stereo
 # monitor down to mono by adding the channels, which doubles and clips.
