@@ -35,6 +35,8 @@ private:
     double peakOver(int ms) const;
     // Whether a 200 ms stretch of silence comes within ms.
     bool silentWithin(int ms) const;
+    // Whether the tone is heard within ms.
+    bool heardWithin(int ms) const;
     QTemporaryDir m_dir;
     QString m_recording;
 };
@@ -48,8 +50,10 @@ constexpr double kSilent = 0.01;
 // (sanitizer) build.
 constexpr int kLatencyMs = 400;
 // A new device connects in the background, as the game's does between its
-// start and the first strike.
+// start and the first strike; on a loaded machine, in a sanitizer build, the
+// first sound can take seconds.
 constexpr int kConnectMs = 500;
+constexpr int kHearMs = 3000;
 
 } // namespace
 
@@ -68,6 +72,17 @@ double TestSoundLifecycle::peakOver(int ms) const
         peak = std::max(peak, std::abs(int(s)));
     }
     return peak / 32768.0;
+}
+
+bool TestSoundLifecycle::heardWithin(int ms) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (peakOver(100) > kHeard)
+            return true;
+    } while (waited.elapsed() < ms);
+    return false;
 }
 
 bool TestSoundLifecycle::silentWithin(int ms) const
@@ -91,7 +106,7 @@ void TestSoundLifecycle::initTestCase()
     QVERIFY(writeTone(path(u"mono.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.5));
     QVERIFY(writeTone(path(u"stereo.wav"_s), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 0.5));
     // Long enough to be still playing when a test listens for silence.
-    QVERIFY(writeTone(path(u"long.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 5.0));
+    QVERIFY(writeTone(path(u"long.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 9.0));
 }
 
 // What one test played has ended before the next begins.
@@ -107,7 +122,7 @@ void TestSoundLifecycle::destroyWhilePlaying()
     QTest::qWait(kConnectMs);
     device->rewind();
     device->play();
-    QCOMPARE_GT(peakOver(kLatencyMs), kHeard);
+    QVERIFY(heardWithin(kHearMs));
     device.reset();
     QTest::qWait(kLatencyMs);
     QCOMPARE_LT(peakOver(500), kSilent);
@@ -129,7 +144,7 @@ void TestSoundLifecycle::strikeStorm()
     // Without a rewind the position is wherever the sound got to.
     device->play();
     device->play();
-    QCOMPARE_GT(peakOver(kLatencyMs), kHeard);
+    QVERIFY(heardWithin(kHearMs));
     QVERIFY(silentWithin(500 + 2 * kLatencyMs));
 }
 
@@ -154,7 +169,7 @@ void TestSoundLifecycle::failedReopenSilences()
     QVERIFY(device->open(path(u"long.wav"_s)));
     QTest::qWait(kConnectMs);
     device->play();
-    QCOMPARE_GT(peakOver(kLatencyMs), kHeard);
+    QVERIFY(heardWithin(kHearMs));
     QVERIFY(!device->open(path(u"missing.wav"_s)));
     device->rewind();
     device->play();
@@ -182,7 +197,7 @@ void TestSoundLifecycle::everySoundEnds()
     for (int strike = 0; strike < 3; ++strike) {
         device->rewind();
         device->play();
-        QCOMPARE_GT(peakOver(kLatencyMs), kHeard);
+        QVERIFY(heardWithin(kHearMs));
         QVERIFY(silentWithin(500 + 2 * kLatencyMs));
     }
 }
