@@ -74,7 +74,11 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$KAKUTA_ROOT/t
 run_tests "(all)" "$build" "$@" || status=1
 # The sound loader under libFuzzer, for a minute; tools/fuzz.sh runs longer.
 if [ $# -eq 0 ]; then
-    "$KAKUTA_ROOT/tools/fuzz.sh" 60 || status=1
+    if "$KAKUTA_ROOT/tools/fuzz.sh" 60; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1)) status=1
+    fi
 fi
 if [ $ran -eq 0 ]; then
     echo "No test matches: $*" >&2
