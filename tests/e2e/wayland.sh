@@ -176,9 +176,17 @@ shot life
 check life 460 160 "#DE8705" "the life bar after the life key"
 check life 380 160 "#0000FF" "the life bar after the life key"
 
-# The close button of Qt's own window decoration, above the client area.
-point 454 -16 click 1
-for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+# The close button of Qt's own window decoration, above the client area. The
+# decoration takes a click only once it has seen the pointer come in, which
+# on a busy machine may be after a click that came straight with the motion:
+# hover first, and click again while the window stays.
+point 454 -16
+sleep 0.3
+for _ in 1 2 3; do
+    point 454 -16 click 1
+    for _ in $(seq 30); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game" 2>/dev/null || break
+done
 kill -0 "$game" 2>/dev/null && fail "the window did not close"
 wait "$game" || fail "the game ended with $?"
 echo "PASS ($backend): window, app id, pointer, strike, candy box, life key, close"
