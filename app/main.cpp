@@ -1,9 +1,9 @@
 #include "commandline.h"
-#include "startup.h"
 #include "game/handlers.h"
 #include "game/random.h"
 #include "game/wiring.h"
 #include "sound/systemaudio.h"
+#include "startup.h"
 #include "ui/form1.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@ e2e_tempdir desktop-launch
 work=$(readlink -f "$E2E_DIR")
 fail() { echo "FAIL: $*"; exit 1; }
 
-# No percent sign: the entry doubles it as the specification says, but GLib
+# No percent sign: the entry doubles it as desktop entries must, but GLib
 # looks for the program before it undoes that.
 prefix="$work/my games/角太's \"stage\" \$HOME"
 manifest=$build/install_manifest.txt
