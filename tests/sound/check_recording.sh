@@ -34,10 +34,30 @@ recorded_peak=$(peak $raw "$recording")
 sound_peak=$(peak "$sound")
 recorded=${recorded:-0}
 
+# Where the recording sounds, in 10 ms windows, so that a failure shows
+# whether a sound came late, stopped early or had a gap.
+sounding_spans() {
+    od -An -v -td2 -w2 "$recording" | awk -v rate="$rate" '
+    function flush() {
+        if (on) printf "  sounding %.2f-%.2f s, peak %.3f\n", from / 100, w / 100, top / 32768
+        on = 0
+    }
+    {
+        v = $1 < 0 ? -$1 : $1
+        if (v > peak) peak = v
+        if (++n == int(rate / 100)) {
+            if (peak > 327) { if (!on) { on = 1; from = w; top = 0 } if (peak > top) top = peak }
+            else flush()
+            w++; n = 0; peak = 0
+        }
+    }
+    END { flush(); printf "  %.2f s recorded\n", (w * int(rate / 100) + n) / rate }'
+}
+
 echo "check_recording: heard ${recorded} s, expected ${expected} s + ${extra} s; peak ${recorded_peak} of ${sound_peak}"
 awk -v r="$recorded" -v e="$expected" -v x="$extra" -v t="$tolerance" \
     -v rp="$recorded_peak" -v sp="$sound_peak" 'BEGIN {
     if (rp < sp / 2) { print "check_recording: the sound is missing or too quiet"; exit 1 }
     d = r - (e + x)
     if (d < -t || d > t) { print "check_recording: the sound is cut or too long"; exit 1 }
-}'
+}' || { sounding_spans; exit 1; }

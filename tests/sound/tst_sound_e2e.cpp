@@ -5,6 +5,7 @@
 #include "ui/form1.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +20,15 @@ class TestSoundEndToEnd : public QObject {
 private slots:
     void strikeTwice();
 };
+
+// The game makes its stream, corked, as soon as it is connected.
+bool serverHasStream()
+{
+    QProcess pactl;
+    pactl.start(u"pactl"_s, {u"list"_s, u"short"_s, u"sink-inputs"_s});
+    return pactl.waitForFinished(2000) && pactl.exitCode() == 0 &&
+           !pactl.readAllStandardOutput().trimmed().isEmpty();
+}
 
 // Keep in step with the check's expected extra length.
 constexpr int kRestartAfterMs = 150;
@@ -36,8 +46,11 @@ void TestSoundEndToEnd::strikeTwice()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // The sound connects in the background, and a strike before it is ready
-    // is silent; no player strikes this soon after the window appears.
-    QTest::qWait(500);
+    // is silent; no player strikes this soon after the window appears. On a
+    // loaded machine connecting can take longer than any fixed wait.
+    QTRY_VERIFY2_WITH_TIMEOUT(serverHasStream(), "the game's stream never reached the server",
+                              10000);
+    QTest::qWait(100);
     game::onCommand1Click(form);
     form.Timer1().setEnabled(false); // no hole may vanish under the pointer
 
