@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -252,7 +253,20 @@ void Form1::paintEvent(QPaintEvent*)
         painter.begin(this);
     }
     painter.setWorldTransform(toDevice.inverted());
-    painter.drawImage(device.topLeft(), m_background);
+    // The picture is opaque, so copying it gives the same pixels as blending.
+    // Qt copies line by line only within a plain rectangle of clip, and the
+    // opaque children cut the window's clip into many: one copy per piece,
+    // where the whole clip would be blended span by span on worker threads.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRegion clip = painter.paintEngine()->systemClip();
+    if (clip.isEmpty()) {
+        painter.drawImage(device.topLeft(), m_background);
+        return;
+    }
+    for (const QRect& piece : clip) {
+        painter.setClipRect(piece);
+        painter.drawImage(piece.topLeft(), m_background, piece.translated(-device.topLeft()));
+    }
 }
 
 void Form1::setMouseIcon(const Picture& picture)
