@@ -4,6 +4,7 @@
 #include "sound/warn.h"
 
 #include <algorithm>
+#include <cstring>
 #include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
@@ -22,12 +23,19 @@ using namespace std::chrono_literals;
 // queue, so what counts is the sink's half. Lower gains little and costs the
 // server more wake-ups.
 constexpr int kTargetMs = 20;
+// pipewire-pulse raises it to its own floor (256 samples at 48 kHz); asking
+// 10 ms measured no better there.
 constexpr int kMinRequestMs = 2;
 // After the sound the stream stays uncorked for a while, run dry: PipeWire
 // takes 30-40 ms to start a corked stream again, against a few ms for one that
 // only ran out. Then it is corked, so that a game left alone costs the server
 // nothing.
 constexpr auto kIdleAfter = 10s;
+// Written after every sound: PipeWire drops the last part of a stream that
+// runs dry (what is left after the last whole graph cycle, up to a cycle),
+// so the sound's own end must not be that part. A graph cycle is at most
+// 2048 samples at 48 kHz in PipeWire's defaults.
+constexpr int kTailSilenceMs = 50;
 // A strike that finds the server gone reconnects, which takes 2-5 ms on an
 // idle machine; its sound is played when the stream is ready, unless that
 // took so long that it would no longer belong to the strike.
@@ -61,6 +69,12 @@ pa_sample_format_t paFormat(SampleFormat format)
         return PA_SAMPLE_FLOAT32NE;
     }
     return PA_SAMPLE_S16NE;
+}
+
+QByteArray silenceFor(const PcmFormat& f)
+{
+    return QByteArray(f.bytesForMs(kTailSilenceMs),
+                      f.sample == SampleFormat::UInt8 ? '\x80' : '\0');
 }
 
 } // namespace
@@ -138,6 +152,7 @@ void PulseOutput::makeStream()
     attr.fragsize = uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     m_corked = true;
+    m_fresh = true;
     m_streamStale = false;
     if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
         dropStream();
@@ -170,6 +185,7 @@ void PulseOutput::setSound(std::shared_ptr<const Pcm> pcm)
     else
         goIdle();
     m_sound = std::move(pcm);
+    m_tailSilence = m_sound ? silenceFor(m_sound->format) : QByteArray();
     m_frame = 0;
     m_waiting = Waiting::No;
     makeStream();
@@ -271,6 +287,9 @@ void PulseOutput::start(qsizetype frame)
         dropLater(false);
         return;
     }
+    pa_stream_write(m_stream, m_tailSilence.constData(), size_t(m_tailSilence.size()), nullptr, 0,
+                    PA_SEEK_RELATIVE);
+    m_fresh = false;
     if (m_corked) {
         track(pa_stream_cork(m_stream, 0, &PulseOutput::onAnswer, this));
         m_corked = false;
@@ -286,6 +305,7 @@ void PulseOutput::start(qsizetype frame)
 void PulseOutput::goIdle()
 {
     m_playing = false;
+    m_fresh = false;
     if (m_idleTimer) {
         m_api->time_free(m_idleTimer);
         m_idleTimer = nullptr;
@@ -351,6 +371,17 @@ void PulseOutput::checkSink()
     }
 }
 
+void PulseOutput::warmUp()
+{
+    if (!m_pipewire || !m_fresh || !m_corked || !m_stream ||
+        pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    track(pa_stream_cork(m_stream, 0, &PulseOutput::onAnswer, this));
+    m_corked = false;
+    m_fresh = false;
+    scheduleIdle(kIdleAfter);
+}
+
 bool PulseOutput::sounding() const
 {
     return m_playing && m_sound && playingFrame() < m_sound->frames();
@@ -384,6 +415,7 @@ void PulseOutput::onStreamState(pa_stream* s, void* self)
     switch (pa_stream_get_state(s)) {
     case PA_STREAM_READY:
         out->playIfWaiting();
+        out->warmUp();
         out->checkSink();
         break;
     case PA_STREAM_FAILED:
@@ -414,6 +446,8 @@ void PulseOutput::onServerInfo(pa_context*, const pa_server_info* info, void* se
     auto* out = static_cast<PulseOutput*>(self);
     if (!info || !info->default_sink_name)
         return;
+    out->m_pipewire = info->server_name && std::strstr(info->server_name, "PipeWire");
+    out->warmUp();
     out->m_defaultSink = info->default_sink_name;
     out->checkSink();
 }

@@ -57,6 +57,9 @@ private:
     void track(pa_operation* op);
     void scheduleIdle(std::chrono::microseconds after);
     void checkSink();
+    // Under PipeWire a new stream is uncorked at once and left to run dry, as
+    // after a sound: starting a corked stream there takes 30-45 ms.
+    void warmUp();
 
     static void onContextState(pa_context* c, void* self);
     static void onStreamState(pa_stream* s, void* self);
@@ -82,6 +85,9 @@ private:
     bool m_playing = false;
     bool m_corked = true;
     bool m_cutPending = false;
+    // Made and not yet played nor corked again.
+    bool m_fresh = false;
+    QByteArray m_tailSilence;
     Clock::time_point m_startedAt;
     qsizetype m_startFrame = 0;
 
@@ -95,6 +101,7 @@ private:
     Clock::time_point m_unansweredSince;
 
     std::string m_defaultSink;
+    bool m_pipewire = false; // pipewire-pulse, from the server's name
     bool m_streamStale = false;
 };
 

@@ -70,7 +70,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using testsupport::median;
-constexpr int kRate = 44100;
+// The test sound's rate, and the recording's (--rate).
+int s_rate = 44100;
 
 double seconds(Clock::time_point t)
 {
@@ -83,7 +84,7 @@ std::vector<qint16> makeNoise(int ms)
 {
     std::mt19937 random(20240601);
     std::uniform_int_distribution<int> value(-20000, 20000);
-    std::vector<qint16> samples(size_t(kRate) * ms / 1000);
+    std::vector<qint16> samples(size_t(s_rate) * ms / 1000);
     for (auto& s : samples) {
         int v = value(random);
         // No zeros: a zero in the recording then always means silence.
@@ -108,8 +109,8 @@ bool writeWav(const QString& path, const std::vector<qint16>& samples)
     u32(16);
     u16(1);
     u16(1);
-    u32(kRate);
-    u32(kRate * 2);
+    u32(s_rate);
+    u32(s_rate * 2);
     u16(2);
     u16(16);
     f.write("data");
@@ -132,7 +133,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         const QByteArray device = "--device=" + source;
-        const QByteArray rate = "--rate=" + QByteArray::number(kRate);
+        const QByteArray rate = "--rate=" + QByteArray::number(s_rate);
         const QByteArray latency = "--latency-msec=" + QByteArray::number(latencyMs);
         const char* argv[] = {
             "parec",        device.constData(),  "--format=s16le", rate.constData(),
@@ -188,9 +189,9 @@ public:
                                       [](const auto& read, size_t k) { return read.second < k; });
             double best = INFINITY;
             for (; r != m_reads.end(); ++r) {
-                if (double(r->second - n) > kAhead * kRate && std::isfinite(best))
+                if (double(r->second - n) > kAhead * s_rate && std::isfinite(best))
                     break;
-                best = std::min(best, r->first - double(r->second - n) / kRate);
+                best = std::min(best, r->first - double(r->second - n) / s_rate);
             }
             return best + m_block;
         }
@@ -321,11 +322,18 @@ int main(int argc, char** argv)
         QStringLiteral("monitor-latency"),
         QStringLiteral("Latency the recorder asks for (default 5 ms, 22 under PipeWire)."),
         QStringLiteral("ms"));
-    parser.addOptions({roundsOption, silenceOption, lengthOption, traceOption, monitorOption});
+    QCommandLineOption rateOption(
+        QStringLiteral("rate"),
+        QStringLiteral("Rate of the test sound and the recording (default 44100; 48000 under "
+                       "PipeWire's defaults passes through unresampled)."),
+        QStringLiteral("hz"), QStringLiteral("44100"));
+    parser.addOptions(
+        {roundsOption, silenceOption, lengthOption, traceOption, monitorOption, rateOption});
     parser.process(app);
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
     const int silenceSeconds = std::max(1, parser.value(silenceOption).toInt());
     const int lengthMs = std::clamp(parser.value(lengthOption).toInt(), 50, 2000);
+    s_rate = std::clamp(parser.value(rateOption).toInt(), 8000, 192000);
 
     const QByteArray sink = qgetenv("WITH_PULSE_SINK");
     if (sink.isEmpty()) {
@@ -450,7 +458,7 @@ int main(int argc, char** argv)
     // strike before it that has not been heard yet; a strike that is never
     // heard thus shows as a long delay of the next ones, not as a good figure.
     const bench::Analysis analysis = bench::analyse(rec, file);
-    const size_t headSlack = kRate / 1000 * 10; // a start that lost < 10 ms still counts
+    const size_t headSlack = s_rate / 1000 * 10; // a start that lost < 10 ms still counts
     struct Heard {
         double onset = NAN;
         double latencyMs = NAN;
@@ -511,7 +519,7 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("\nStrike sound at the null sink (%d Hz mono, %d ms noise burst)\n", kRate,
+    std::printf("\nStrike sound at the null sink (%d Hz mono, %d ms noise burst)\n", s_rate,
                 lengthMs);
     std::printf("server: %s, sink %s, recorder latency %d ms\n", qPrintable(server),
                 qPrintable(format), monitorLatency);
@@ -548,7 +556,7 @@ int main(int argc, char** argv)
             // A restart: when the old sound stopped, and the silence before the new one.
             // (A strike that came while the old one still had to play.)
             if (i > 0 && !std::isnan(heard[i - 1].end) &&
-                strikes[i].time < heard[i - 1].onset + double(file.size()) / kRate &&
+                strikes[i].time < heard[i - 1].onset + double(file.size()) / s_rate &&
                 heard[i - 1].headLost + heard[i - 1].length < file.size()) {
                 cuts.push_back((heard[i - 1].end - strikes[i].time) * 1000);
                 silences.push_back((heard[i].onset - heard[i - 1].end) * 1000);
@@ -556,7 +564,7 @@ int main(int argc, char** argv)
             gaps += heard[i].gaps + heard[i].silenced;
             jumps += heard[i].jumps;
             // Heard to its end, unless the next strike came first.
-            const double end = heard[i].onset + double(file.size()) / kRate;
+            const double end = heard[i].onset + double(file.size()) / s_rate;
             const bool cutByNext = i + 1 < strikes.size() && !std::isnan(heard[i + 1].onset) &&
                                    heard[i + 1].onset < end;
             if (!cutByNext && heard[i].headLost + heard[i].length < file.size())
@@ -590,11 +598,11 @@ int main(int argc, char** argv)
     std::printf("\nall strikes: median %.1f ms, worst %.1f ms; strikes not heard: %zu\n",
                 median(all), all.empty() ? NAN : *std::max_element(all.begin(), all.end()), lost);
     std::printf("start of the sound lost: at most %zu samples (%.1f ms)\n", maxHeadLost,
-                double(maxHeadLost) * 1000.0 / kRate);
+                double(maxHeadLost) * 1000.0 / s_rate);
     std::printf("last sound: %zu of %zu samples heard (%.1f of %.1f ms)\n",
                 last.headLost + last.length, file.size(),
-                double(last.headLost + last.length) * 1000.0 / kRate,
-                double(file.size()) * 1000.0 / kRate);
+                double(last.headLost + last.length) * 1000.0 / s_rate,
+                double(file.size()) * 1000.0 / s_rate);
     std::printf("samples that are not the file (mixed or garbled): %zu\n", analysis.unmatched);
     size_t totalSilenced = 0, totalGarbled = 0;
     for (const Heard& h : heard) {

@@ -21,7 +21,7 @@ private slots:
     void strikeTwice();
 };
 
-// The game makes its stream, corked, as soon as it is connected.
+// The game makes its stream as soon as it is connected.
 bool serverHasStream()
 {
     QProcess pactl;

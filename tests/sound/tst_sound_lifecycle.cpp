@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -27,6 +28,9 @@ private slots:
     void failedReopenSilences();
     void noPlayAfterAFailedOpen();
     void everySoundEnds();
+    void theLastSamplesAreHeard();
+    void aStreamLeftAloneIsCorked_data();
+    void aStreamLeftAloneIsCorked();
     void manyDevices();
 
 private:
@@ -107,6 +111,12 @@ void TestSoundLifecycle::initTestCase()
     QVERIFY(writeTone(path(u"stereo.wav"_s), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 0.5));
     // Long enough to be still playing when a test listens for silence.
     QVERIFY(writeTone(path(u"long.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 9.0));
+    // Silent but for its last 2 ms. At PipeWire's own rate, so that nothing
+    // smears the end; 9600 samples leave half a 256-sample graph cycle over.
+    std::vector<float> tail(9600, 0.0f);
+    for (size_t i = tail.size() - 96; i < tail.size(); ++i)
+        tail[i] = i % 8 < 4 ? 0.5f : -0.5f;
+    QVERIFY(writeSoundFile(path(u"tail.wav"_s), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, tail));
 }
 
 // What one test played has ended before the next begins.
@@ -200,6 +210,66 @@ void TestSoundLifecycle::everySoundEnds()
         QVERIFY(heardWithin(kHearMs));
         QVERIFY(silentWithin(500 + 2 * kLatencyMs));
     }
+}
+
+void TestSoundLifecycle::theLastSamplesAreHeard()
+{
+    auto device = sound::makeSystemAudioDevice();
+    QVERIFY(device->open(path(u"tail.wav"_s)));
+    QTest::qWait(kConnectMs);
+    for (int strike = 0; strike < 3; ++strike) {
+        device->rewind();
+        device->play();
+        QVERIFY2(heardWithin(kHearMs), "the end of the sound never reached the sink");
+        QVERIFY(silentWithin(500 + 2 * kLatencyMs));
+    }
+}
+
+namespace {
+
+// Whether the server lists a playback stream, and whether all it lists are corked.
+bool streamCorked(bool* any)
+{
+    QProcess pactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_s, u"C"_s);
+    pactl.setProcessEnvironment(env);
+    pactl.start(u"pactl"_s, {u"list"_s, u"sink-inputs"_s});
+    if (!pactl.waitForFinished(2000) || pactl.exitCode() != 0)
+        return false;
+    const QByteArray out = pactl.readAllStandardOutput();
+    *any = out.contains("Corked:");
+    return *any && !out.contains("Corked: no");
+}
+
+} // namespace
+
+void TestSoundLifecycle::aStreamLeftAloneIsCorked_data()
+{
+    QTest::addColumn<bool>("struck");
+    QTest::newRow("never struck") << false;
+    QTest::newRow("after a sound") << true;
+}
+
+// A silent game costs the server nothing: its stream is corked some seconds
+// after it was made or last played, and a strike then is still heard.
+void TestSoundLifecycle::aStreamLeftAloneIsCorked()
+{
+    QFETCH(bool, struck);
+    auto device = sound::makeSystemAudioDevice();
+    QVERIFY(device->open(path(u"mono.wav"_s)));
+    bool any = false;
+    QTRY_VERIFY_WITH_TIMEOUT((streamCorked(&any), any), 10000);
+    if (struck) {
+        device->rewind();
+        device->play();
+        QVERIFY(heardWithin(kHearMs));
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(streamCorked(&any), "the stream was never corked", 30000);
+    device->rewind();
+    device->play();
+    QVERIFY(heardWithin(kHearMs));
+    QVERIFY(silentWithin(500 + 2 * kLatencyMs));
 }
 
 void TestSoundLifecycle::manyDevices()
