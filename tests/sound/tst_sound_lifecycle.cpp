@@ -256,6 +256,9 @@ void TestSoundLifecycle::aStreamLeftAloneIsCorked_data()
 void TestSoundLifecycle::aStreamLeftAloneIsCorked()
 {
     QFETCH(bool, struck);
+#if defined(__SANITIZE_THREAD__)
+    QSKIP("asks pactl, and ThreadSanitizer ends a threaded process that starts one");
+#endif
     auto device = sound::makeSystemAudioDevice();
     QVERIFY(device->open(path(u"mono.wav"_s)));
     bool any = false;
