@@ -31,10 +31,10 @@ constexpr int kMinRequestMs = 2;
 // only ran out. Then it is corked, so that a game left alone costs the server
 // nothing.
 constexpr auto kIdleAfter = 10s;
-// Written after every sound: PipeWire drops the last part of a stream that
-// runs dry (what is left after the last whole graph cycle, up to a cycle),
-// so the sound's own end must not be that part. A graph cycle is at most
-// 2048 samples at 48 kHz in PipeWire's defaults.
+// Written after every sound under PipeWire, which drops the last part of a
+// stream that runs dry (what is left after the last whole graph cycle), so
+// the sound's own end must not be that part. A graph cycle is at most 2048
+// samples at 48 kHz in PipeWire's defaults. PulseAudio plays every sample.
 constexpr int kTailSilenceMs = 50;
 // A strike that finds the server gone reconnects, which takes 2-5 ms on an
 // idle machine; its sound is played when the stream is ready, unless that
@@ -287,8 +287,9 @@ void PulseOutput::start(qsizetype frame)
         dropLater(false);
         return;
     }
-    pa_stream_write(m_stream, m_tailSilence.constData(), size_t(m_tailSilence.size()), nullptr, 0,
-                    PA_SEEK_RELATIVE);
+    if (m_pipewire)
+        pa_stream_write(m_stream, m_tailSilence.constData(), size_t(m_tailSilence.size()), nullptr,
+                        0, PA_SEEK_RELATIVE);
     m_fresh = false;
     if (m_corked) {
         track(pa_stream_cork(m_stream, 0, &PulseOutput::onAnswer, this));
