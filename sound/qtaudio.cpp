@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace sound {
 
@@ -146,8 +147,7 @@ public:
         m_format = qtFormat(pcm.format);
         if (m_sink && m_sink->format() != m_format) {
             closeStream();
-            delete m_sink;
-            m_sink = nullptr;
+            dropSink();
         }
         m_sound = pcm;
         m_pos = 0;
@@ -177,16 +177,31 @@ public:
         feed();
     }
 
+    // The last call: nothing of ours is queued after it, so the sink can go
+    // at once, before the exit guard is told that the backend is let go.
     void shutdown()
     {
         closeStream();
-        delete m_sink;
-        m_sink = nullptr;
+        delete std::exchange(m_sink, nullptr);
         delete m_timer;
         m_timer = nullptr;
     }
 
 private:
+    // Qt 6.4's sink runs this thread's event loop in its destructor, and with
+    // it whatever calls of ours are queued: deleted in the middle of a call,
+    // they would start a stream on the sink being destroyed, or find m_sink
+    // gone under the stream they opened. So it is let go first and deleted
+    // from the event loop, where nothing of ours is half done.
+    void dropSink()
+    {
+        QAudioSink* sink = std::exchange(m_sink, nullptr);
+        if (!sink)
+            return;
+        sink->setParent(nullptr);
+        sink->deleteLater();
+    }
+
     bool openStream()
     {
         if (!m_sink)

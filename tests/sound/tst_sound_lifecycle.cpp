@@ -25,6 +25,7 @@ private slots:
     void destroyWhilePlaying();
     void strikeStorm();
     void reopenWhilePlaying();
+    void reopenStorm();
     void failedReopenSilences();
     void noPlayAfterAFailedOpen();
     void everySoundEnds();
@@ -170,6 +171,22 @@ void TestSoundLifecycle::reopenWhilePlaying()
     QTest::qWait(30);
     QVERIFY(device->open(path(u"stereo.wav"_s)));
     device->play();
+    QVERIFY(silentWithin(500 + 2 * kLatencyMs));
+}
+
+// Files of two formats in turn, each struck at once: every reopen needs a new
+// stream while strikes for the old and the new one are still on their way.
+void TestSoundLifecycle::reopenStorm()
+{
+    auto device = sound::makeSystemAudioDevice();
+    for (int i = 0; i < 40; ++i) {
+        QVERIFY(device->open(path(i % 2 ? u"mono.wav"_s : u"stereo.wav"_s)));
+        device->rewind();
+        device->play();
+        if (i % 8 == 7)
+            QTest::qWait(5);
+    }
+    QVERIFY(heardWithin(kHearMs));
     QVERIFY(silentWithin(500 + 2 * kLatencyMs));
 }
 
