@@ -177,6 +177,14 @@ public:
         feed();
     }
 
+    // Drops the sound: a failed reopen leaves nothing to play.
+    void forgetSound()
+    {
+        m_playing = false;
+        m_sound = {};
+        m_pos = 0;
+    }
+
     // The last call: nothing of ours is queued after it, so the sink can go
     // at once, before the exit guard is told that the backend is let go.
     void shutdown()
@@ -320,7 +328,31 @@ public:
 
     bool open(const QString& path) override
     {
-        m_ready = false;
+        m_ready = load(path);
+        // A sound that cannot be opened replaces the old one too: silence.
+        if (!m_ready && m_player)
+            QMetaObject::invokeMethod(
+                m_player, [player = m_player] { player->forgetSound(); }, Qt::QueuedConnection);
+        return m_ready;
+    }
+
+    void rewind() override
+    {
+        if (m_ready)
+            QMetaObject::invokeMethod(
+                m_player, [player = m_player] { player->rewind(); }, Qt::QueuedConnection);
+    }
+
+    void play() override
+    {
+        if (m_ready)
+            QMetaObject::invokeMethod(
+                m_player, [player = m_player] { player->play(); }, Qt::QueuedConnection);
+    }
+
+private:
+    bool load(const QString& path)
+    {
         QString why;
         const std::optional<DecodedSound> decoded = decodeWaveFile(path, &why);
         if (!decoded) {
@@ -346,25 +378,9 @@ public:
             return false;
         QMetaObject::invokeMethod(
             m_player, [player = m_player, pcm] { player->setSound(pcm); }, Qt::QueuedConnection);
-        m_ready = true;
         return true;
     }
 
-    void rewind() override
-    {
-        if (m_ready)
-            QMetaObject::invokeMethod(
-                m_player, [player = m_player] { player->rewind(); }, Qt::QueuedConnection);
-    }
-
-    void play() override
-    {
-        if (m_ready)
-            QMetaObject::invokeMethod(
-                m_player, [player = m_player] { player->play(); }, Qt::QueuedConnection);
-    }
-
-private:
     bool startPlayer(const QAudioDevice& device)
     {
         stopPlayer();
