@@ -165,8 +165,16 @@ public:
         m_pos = 0;
     }
 
+    // Called on the posting thread before each play() is queued.
+    void queuePlay() { m_queuedPlays.fetch_add(1, std::memory_order_relaxed); }
+
     void play()
     {
+        // A later strike on its way would cut this one before it is heard, and
+        // each stream takes 10-50 ms to open under PipeWire: in a storm of
+        // strikes only the last one opens a stream, so it is not heard late.
+        if (m_queuedPlays.fetch_sub(1, std::memory_order_relaxed) > 1)
+            return;
         if (m_broken || m_pos >= m_sound.bytes.size())
             return;
         closeStream();
@@ -314,6 +322,7 @@ private:
     QAudioSink* m_sink = nullptr;
     QIODevice* m_io = nullptr;
     QTimer* m_timer = nullptr;
+    std::atomic<int> m_queuedPlays{0};
 };
 
 // Decodes on the calling thread (a short file, once) and hands the samples to
@@ -345,9 +354,11 @@ public:
 
     void play() override
     {
-        if (m_ready)
-            QMetaObject::invokeMethod(
-                m_player, [player = m_player] { player->play(); }, Qt::QueuedConnection);
+        if (!m_ready)
+            return;
+        m_player->queuePlay();
+        QMetaObject::invokeMethod(
+            m_player, [player = m_player] { player->play(); }, Qt::QueuedConnection);
     }
 
 private:
