@@ -176,6 +176,8 @@ void TestSoundLifecycle::reopenWhilePlaying()
 
 // Files of two formats in turn, each struck at once: every reopen needs a new
 // stream while strikes for the old and the new one are still on their way.
+// Which of them are heard depends on how fast the server makes streams; the
+// device must come through it and play the next strike.
 void TestSoundLifecycle::reopenStorm()
 {
     auto device = sound::makeSystemAudioDevice();
@@ -186,6 +188,10 @@ void TestSoundLifecycle::reopenStorm()
         if (i % 8 == 7)
             QTest::qWait(5);
     }
+    QTest::qWait(kConnectMs);
+    QVERIFY(silentWithin(500 + 2 * kLatencyMs));
+    device->rewind();
+    device->play();
     QVERIFY(heardWithin(kHearMs));
     QVERIFY(silentWithin(500 + 2 * kLatencyMs));
 }
