@@ -363,7 +363,11 @@ void PulseOutput::checkSink()
     if (!m_stream || m_defaultSink.empty() || pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return;
     const char* sink = pa_stream_get_device_name(m_stream);
-    if (sink && m_defaultSink == sink)
+    // No name yet: pipewire-pulse answers before its session manager has
+    // linked the stream, and it is told when it is. Taken for stale, such
+    // a stream was made again and again while the server was busy, and no
+    // strike was heard.
+    if (!sink || !*sink || m_defaultSink == sink)
         return;
     m_streamStale = true;
     if (!sounding()) {
