@@ -42,6 +42,10 @@ private:
     bool silentWithin(int ms) const;
     // Whether the tone is heard within ms.
     bool heardWithin(int ms) const;
+    // Strikes until the tone is heard, for up to 10 s: a strike that finds
+    // no stream ready in time is silent, not late, and a server still busy
+    // with earlier streams makes new ones slowly.
+    bool heardOnceReady(sound::AudioDevice& device) const;
     QTemporaryDir m_dir;
     QString m_recording;
 };
@@ -87,6 +91,17 @@ bool TestSoundLifecycle::heardWithin(int ms) const
         if (peakOver(100) > kHeard)
             return true;
     } while (waited.elapsed() < ms);
+    return false;
+}
+
+bool TestSoundLifecycle::heardOnceReady(sound::AudioDevice& device) const
+{
+    for (int tries = 0; tries < 10; ++tries) {
+        device.rewind();
+        device.play();
+        if (heardWithin(1000))
+            return true;
+    }
     return false;
 }
 
@@ -191,16 +206,15 @@ void TestSoundLifecycle::reopenStorm()
     QTest::qWait(kConnectMs);
     QVERIFY(silentWithin(500 + 2 * kLatencyMs));
     // The server may still be working through the storm's streams (PipeWire
-    // takes 10-50 ms for each), and a strike that finds no stream ready in
-    // time is silent, not late: the device is sound if a strike is heard
-    // once the server has caught up.
-    bool heard = false;
-    for (int tries = 0; tries < 10 && !heard; ++tries) {
-        device->rewind();
-        device->play();
-        heard = heardWithin(1000);
-    }
-    QVERIFY(heard);
+    // takes 10-50 ms for each): the device is sound if a strike is heard
+    // once it has caught up.
+    QVERIFY(heardOnceReady(*device));
+    QVERIFY(silentWithin(500 + 2 * kLatencyMs));
+    // Nor may the storm slow down the tests after it: a new device is heard.
+    device.reset();
+    auto fresh = sound::makeSystemAudioDevice();
+    QVERIFY(fresh->open(path(u"mono.wav"_s)));
+    QVERIFY(heardOnceReady(*fresh));
     QVERIFY(silentWithin(500 + 2 * kLatencyMs));
 }
 
