@@ -2,7 +2,7 @@
 #include "game/handlers.h"
 #include "game/random.h"
 #include "game/wiring.h"
-#include "sound/systemaudio.h"
+#include "sound/gameaudio.h"
 #include "startup.h"
 #include "ui/form1.h"
 
@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(KAKUTA_APP_ID));
 
     game::SystemRandom random;
-    ui::Form1 form(sound::makeSystemAudioDevice());
+    ui::Form1 form(sound::makeGameAudioDevice());
     game::wireEvents(form, random);
     game::onFormLoad(form);
     form.show();

@@ -8,6 +8,11 @@ namespace game {
 void wireEvents(ui::Form1& form, RandomSource& random)
 {
     ui::Form1* f = &form;
+    // The sound is loaded when a stage first starts, not before the window
+    // shows: no hole can be struck before Start, and the first one shows at
+    // Timer1's first tick.
+    QObject::connect(&form.Command1(), &QPushButton::clicked, f,
+                     [f] { f->MMControl1().device().prepare(); });
     QObject::connect(&form.Command1(), &QPushButton::clicked, f, [f] { onCommand1Click(*f); });
     QObject::connect(&form.Timer1(), &ui::Timer::tick, f,
                      [f, &random] { onTimer1Timer(*f, random); });

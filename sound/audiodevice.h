@@ -16,6 +16,9 @@ public:
     virtual void rewind() = 0;
     // Starts playing from the current position and returns at once.
     virtual void play() = 0;
+    // The game will want the sound soon: a device that loads its backend only
+    // when needed starts loading now, and returns at once.
+    virtual void prepare() {}
 };
 
 } // namespace sound
