@@ -7,6 +7,13 @@ set(game "${staged}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_KAKUTA_GAME}")
 # .note.gnu.* sections stay: they carry the build id and the CET marking.
 execute_process(COMMAND "${CPACK_KAKUTA_STRIP}" --remove-section=.comment --remove-section=.note
                         "${game}" COMMAND_ERROR_IS_FATAL ANY)
+# A library keeps the symbols it is loaded by.
+if(CPACK_KAKUTA_MODULE)
+    execute_process(COMMAND "${CPACK_KAKUTA_STRIP}" --remove-section=.comment
+                            --remove-section=.note --strip-unneeded
+                            "${staged}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_KAKUTA_MODULE}"
+                    COMMAND_ERROR_IS_FATAL ANY)
+endif()
 
 # The build's own times would make every package differ.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})

@@ -62,7 +62,7 @@ start() {
     game=$!
     e2e_pids=("$game" "${e2e_pids[@]}")
     win=$(game_window "$game") || fail "no window"
-    sleep 0.3 # the first paint, and the sound connected
+    sleep 0.3 # the first paint; the sound loads at Start
     start_game "$win"
 }
 
