@@ -2,6 +2,7 @@
 
 #include <QBackingStore>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -73,6 +74,26 @@ int drawChild(const QString& folder)
     fx.form.repaint();
     if (!save("uncached.png"))
         return 3;
+
+    // The life bar from the picture of its ends and drawn afresh, at widths
+    // too narrow for the ends, across the panel's frame and past the window.
+    QFile bars(dir.filePath(u"bars.txt"_s));
+    if (!bars.open(QIODevice::WriteOnly))
+        return 3;
+    ui::Shape& bar = fx.form.Shape5();
+    const auto pixels = [&] {
+        fx.form.repaint();
+        return static_cast<QImage*>(fx.form.backingStore()->paintDevice())->copy();
+    };
+    for (float twips :
+         {2000.f, 1940.f, 1000.f, 375.f, 255.f, 240.f, 60.f, 15.f, 2500.f, 2600.f, 9000.f}) {
+        bar.setTwipWidth(twips);
+        bar.setEndsCached(true);
+        const QImage fromEnds = pixels();
+        bar.setEndsCached(false);
+        const QImage afresh = pixels();
+        bars.write(QByteArray::number(twips) + (fromEnds == afresh ? " same\n" : " differs\n"));
+    }
     return 0;
 }
 
@@ -226,6 +247,11 @@ void TestScale::scaleTable()
     const QImage uncached(dir.filePath(u"uncached.png"_s));
     QVERIFY(!cached.isNull() && cached != shown.convertToFormat(cached.format()));
     QVERIFY2(cached == uncached, "the cached background differs from the field drawn afresh");
+    QFile bars(dir.filePath(u"bars.txt"_s));
+    QVERIFY(bars.open(QIODevice::ReadOnly));
+    const QByteArray widths = bars.readAll();
+    QVERIFY2(!widths.contains("differs"), widths.constData());
+    QCOMPARE(widths.count("same"), 11);
 
     // The field's outer frame, Shape3 (0, 0, 297 x 369), blue: one device
     // pixel on each side, at the frame's own outermost device pixels.

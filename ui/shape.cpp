@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLocale>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 
@@ -75,8 +76,16 @@ void Shape::setLook(Outline outline, QColor border, Fill fill, QColor fillColor)
     m_border = border;
     m_fill = fill;
     m_fillColor = fillColor;
+    m_ends = QImage();
     update();
     emit appearanceChanged();
+}
+
+void Shape::setEndsCached(bool cached)
+{
+    m_endsCached = cached;
+    m_ends = QImage();
+    update();
 }
 
 void Shape::setDrawnByWindow(bool drawn)
@@ -119,7 +128,74 @@ void Shape::paintEvent(QPaintEvent*)
     const QTransform toDevice = painter.deviceTransform();
     const QRect device = devicePixelRect(toDevice, rect());
     painter.setWorldTransform(toDevice.inverted());
-    drawInDevicePixels(painter, device);
+    if (!paintFromEnds(painter, device))
+        drawInDevicePixels(painter, device);
+}
+
+bool Shape::paintFromEnds(QPainter& painter, const QRect& device)
+{
+    if (!m_endsCached || m_outline != Outline::RoundedRectangle || m_fill != Fill::Solid)
+        return false;
+    // The corners' radius and the pixels their edge blends into; from there
+    // to the other end every column is the same.
+    const int h = device.height();
+    const int end = (h + 3) / 4 + 2;
+    const int endsWidth = std::max(h, 2 * end + 1);
+    QPaintDevice* target = painter.paintEngine()->paintDevice();
+    if (device.width() < endsWidth || !target || target->devType() != QInternal::Image)
+        return false;
+    auto* image = static_cast<QImage*>(target);
+    if (image->depth() != 32)
+        return false;
+
+    // Qt has painted what lies behind into the same pixels; the copy is
+    // exact only where that is one colour.
+    QRegion painted = painter.paintEngine()->systemClip();
+    if (painted.isEmpty())
+        painted = device;
+    painted &= device & image->rect();
+    if (painted.isEmpty())
+        return true;
+    const QRgb behind = reinterpret_cast<const QRgb*>(
+        image->constScanLine(painted.begin()->top()))[painted.begin()->left()];
+    for (const QRect& piece : painted) {
+        for (int y = piece.top(); y <= piece.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image->constScanLine(y));
+            for (int x = piece.left(); x <= piece.right(); ++x) {
+                if (line[x] != behind)
+                    return false;
+            }
+        }
+    }
+
+    if (m_ends.height() != h || m_ends.width() != endsWidth || m_ends.format() != image->format() ||
+        m_endsBehind != behind) {
+        m_ends = QImage(endsWidth, h, image->format());
+        m_ends.fill(behind);
+        m_endsBehind = behind;
+        QPainter ends(&m_ends);
+        drawInDevicePixels(ends, m_ends.rect());
+    }
+    // Every pixel is the picture's: the ends as they are, its middle column
+    // repeated between. Written straight into the pixels the painter paints
+    // into, as it would copy them, only a good deal faster.
+    const int leftEnd = device.left() + end;       // one past the left end
+    const int rightEnd = device.right() + 1 - end; // the right end's first column
+    for (const QRect& piece : painted) {
+        const int l = piece.left(), r = piece.right() + 1;
+        for (int y = piece.top(); y <= piece.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constScanLine(y)));
+            const auto* from =
+                reinterpret_cast<const QRgb*>(m_ends.constScanLine(y - device.top()));
+            for (int x = l; x < std::min(r, leftEnd); ++x)
+                line[x] = from[x - device.left()];
+            if (std::max(l, leftEnd) < std::min(r, rightEnd))
+                std::fill(line + std::max(l, leftEnd), line + std::min(r, rightEnd), from[end]);
+            for (int x = std::max(l, rightEnd); x < r; ++x)
+                line[x] = from[endsWidth - (device.right() + 1 - x)];
+        }
+    }
+    return true;
 }
 
 namespace {

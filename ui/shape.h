@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
@@ -38,6 +39,13 @@ public:
     // pixels one to one onto device pixels.
     void drawInDevicePixels(QPainter& painter, const QRect& device) const;
 
+    // A solid rounded bar over one colour is painted from a picture of its
+    // two ends, drawn once per height and colour behind, with plain columns
+    // between: the same pixels as drawing it afresh, without tracing its
+    // outline again at every change of width. Off, it is always drawn afresh.
+    bool endsCached() const { return m_endsCached; }
+    void setEndsCached(bool cached);
+
 signals:
     // The look, place, size or visibility changed: a drawing of it is stale.
     void appearanceChanged();
@@ -47,6 +55,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool paintFromEnds(QPainter& painter, const QRect& device);
+
     Outline m_outline = Outline::Rectangle;
     Fill m_fill = Fill::None;
     QColor m_border;
@@ -54,6 +64,9 @@ private:
     float m_twipWidth = 0;
     float m_fullTwipWidth = 0;
     bool m_drawnByWindow = false;
+    bool m_endsCached = true;
+    QImage m_ends; // in device pixels, over m_endsBehind
+    QRgb m_endsBehind = 0;
 };
 
 } // namespace ui
