@@ -23,6 +23,8 @@ private slots:
     void picturesHaveIdentity();
     void pictureSizes_data();
     void pictureSizes();
+    void builtInPicturesAreTheirFiles_data();
+    void builtInPicturesAreTheirFiles();
     void pointerIsTheRaisedSword();
     void routing_data();
     void routing();
@@ -205,6 +207,35 @@ void TestWindow::pictureSizes()
         QCOMPARE(picture.hotSpot(), QPoint(0, 0));
 }
 
+void TestWindow::builtInPicturesAreTheirFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QPoint>("hotSpot");
+    for (const char* file : {"oni.gif", "oni_slashed.gif", "burst.gif", "melon.gif",
+                             "melon_split.gif", "candy.gif", "icon.ico"})
+        QTest::newRow(file) << QString::fromLatin1(file) << QPoint();
+    // Where the sources' directory entries put them.
+    QTest::newRow("sword_raised.cur") << QStringLiteral("sword_raised.cur") << QPoint(0, 0);
+    QTest::newRow("sword_swung.cur") << QStringLiteral("sword_swung.cur") << QPoint(0, 0);
+}
+
+// The build stores the pixels itself: they must be what Qt reads from the
+// picture files, transparency and all.
+void TestWindow::builtInPicturesAreTheirFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QPoint, hotSpot);
+    const QImage source = QImage(QStringLiteral(KAKUTA_ASSETS_DIR "/") + file)
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(!source.isNull());
+    const QString builtIn = QStringLiteral(":/pictures/") + file.section(QLatin1Char('.'), 0, 0) +
+                            QStringLiteral(".kpx");
+    const ui::Picture picture = ui::Picture::load(builtIn);
+    QCOMPARE(picture.pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             source);
+    QCOMPARE(picture.hotSpot(), hotSpot);
+}
+
 void TestWindow::pointerIsTheRaisedSword()
 {
     GameFixture fx;
@@ -217,7 +248,7 @@ void TestWindow::pointerIsTheRaisedSword()
          {static_cast<QWidget*>(&fx.form.abcd(0)), static_cast<QWidget*>(&fx.form.Label3()),
           static_cast<QWidget*>(&fx.form.Image1())})
         QVERIFY(!widget->testAttribute(Qt::WA_SetCursor)); // inherits the sword
-    QCOMPARE(QImage(QStringLiteral(":/pictures/icon.ico")).size(), QSize(128, 128));
+    QCOMPARE(fx.form.windowIcon().availableSizes(), QList<QSize>{QSize(128, 128)});
 }
 
 void TestWindow::routing_data()

@@ -120,8 +120,8 @@ Form1::Form1(std::unique_ptr<sound::AudioDevice> audio, QWidget* parent)
     setStaticFieldCached(true);
     m_grab = new HoleGrab(*this, m_abcd);
 
-    setWindowIcon(Picture::load(QStringLiteral(":/pictures/icon.ico")).pixmap());
-    setMouseIcon(Picture::load(QStringLiteral(":/pictures/sword_raised.cur")));
+    setWindowIcon(Picture::load(QStringLiteral(":/pictures/icon.kpx")).pixmap());
+    setMouseIcon(Picture::load(QStringLiteral(":/pictures/sword_raised.kpx")));
     m_command1->setFocus();
 }
 

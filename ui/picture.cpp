@@ -3,36 +3,63 @@
 #include "ui/pixelart.h"
 
 #include <QFile>
+#include <QPixmapCache>
+#include <QtEndian>
 
 namespace ui {
 
 namespace {
 
-quint16 le16(const QByteArray& bytes, int at)
+constexpr int kHeaderBytes = 20;
+
+quint32 le32(const QByteArray& bytes, int at)
 {
-    return static_cast<quint16>(static_cast<quint8>(bytes[at]) |
-                                (static_cast<quint8>(bytes[at + 1]) << 8));
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
 }
 
-// Qt reads cursor files as images but drops their hot spot, so take it from
-// the first directory entry ourselves.
-QPoint cursorHotSpot(const QString& path)
+// The build stores each picture as its pixels (assets/bakepicture.cpp).
+// Equal files share their pixels through Qt's pixmap cache, as QPixmap's own
+// loading would.
+bool read(const QString& path, QPixmap* pixmap, QPoint* hotSpot)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray head = file.read(14);
-    if (head.size() < 14 || le16(head, 0) != 0 || le16(head, 2) != 2)
-        return {};
-    return {le16(head, 10), le16(head, 12)};
+        return false;
+    const QByteArray head = file.read(kHeaderBytes);
+    if (head.size() < kHeaderBytes || !head.startsWith("KPX1"))
+        return false;
+    const quint32 width = le32(head, 4), height = le32(head, 8);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096)
+        return false;
+    *hotSpot = QPoint(int(le32(head, 12)), int(le32(head, 16)));
+    const QString key = QStringLiteral("kakuta:") + path;
+    if (QPixmapCache::find(key, pixmap))
+        return true;
+    const QByteArray pixels = file.read(qint64(width) * height * 4);
+    if (pixels.size() != qsizetype(width) * height * 4)
+        return false;
+    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        qFromLittleEndian<quint32>(pixels.constData() + qsizetype(y) * width * 4, width,
+                                   image.scanLine(y));
+    *pixmap = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, *pixmap);
+    return true;
 }
 
 } // namespace
 
 Picture Picture::load(const QString& path)
 {
+    QPixmap pixmap;
+    QPoint hotSpot;
+    // Any other picture file through Qt's readers.
+    if (!read(path, &pixmap, &hotSpot)) {
+        pixmap = QPixmap(path);
+        hotSpot = QPoint();
+    }
     Picture picture;
-    picture.m_data = std::make_shared<const Data>(Data{QPixmap(path), cursorHotSpot(path), {}, {}});
+    picture.m_data = std::make_shared<const Data>(Data{pixmap, hotSpot, {}, {}});
     return picture;
 }
 

@@ -18,7 +18,8 @@ class Picture {
 public:
     Picture() = default;
 
-    // Every call makes a new picture object.
+    // Every call makes a new picture object. The game's own pictures are
+    // stored as their pixels by the build; any other image file is read too.
     static Picture load(const QString& path);
 
     bool isNull() const { return !m_data; }
