@@ -102,7 +102,9 @@ void TestWindow::widgetRows()
     QVERIFY(widget);
     if (geometry.isValid())
         QCOMPARE(widget->geometry(), geometry);
-    QCOMPARE(widget->isVisible(), shown);
+    // An image widget hidden is still a shown Qt widget; its own answer counts.
+    const auto* image = qobject_cast<ui::ImageWidget*>(widget);
+    QCOMPARE(image ? image->isVisible() : widget->isVisible(), shown);
     if (auto* label = qobject_cast<ui::Label*>(widget))
         QCOMPARE(label->caption(), caption);
     if (auto* button = qobject_cast<ui::CommandButton*>(widget))

@@ -12,9 +12,23 @@ namespace ui {
 
 namespace {
 
+// Qt's widget is shown also while the image is hidden.
+class ImageAccessible : public QAccessibleWidget {
+public:
+    explicit ImageAccessible(ImageWidget* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (static_cast<const ImageWidget*>(widget())->isHidden())
+            state.invisible = true;
+        return state;
+    }
+};
+
 QAccessibleInterface* accessibleFor(ImageWidget* image)
 {
-    return new QAccessibleWidget(image, QAccessible::Graphic);
+    return new ImageAccessible(image);
 }
 
 } // namespace
@@ -22,20 +36,45 @@ QAccessibleInterface* accessibleFor(ImageWidget* image)
 ImageWidget::ImageWidget(QWidget* parent) : QWidget(parent)
 {
     installAccessibleFactory<ImageWidget, &accessibleFor>();
+    // Shown for good as a Qt widget, also before its window shows: Qt then
+    // shows it with the window without calling setVisible().
+    if (parent)
+        QWidget::setVisible(true);
 }
 
 void ImageWidget::setPicture(const Picture& picture)
 {
     const bool changed = picture != m_picture;
     m_picture = picture;
-    update();
+    if (m_visible)
+        update();
     if (changed)
         emit pictureChanged();
 }
 
+void ImageWidget::setVisible(bool visible)
+{
+    if (isWindow()) {
+        m_visible = visible;
+        QWidget::setVisible(visible);
+        return;
+    }
+    if (QWidget::isHidden())
+        QWidget::setVisible(true);
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void ImageWidget::paintEvent(QPaintEvent*)
 {
-    if (m_picture.isNull())
+    if (!m_visible || m_picture.isNull())
         return;
     QPainter painter(this);
     // Drawn in device pixels, scaled once per size by the picture itself.
