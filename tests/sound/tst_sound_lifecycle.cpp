@@ -145,10 +145,7 @@ void TestSoundLifecycle::destroyWhilePlaying()
 {
     auto device = sound::makeSystemAudioDevice();
     QVERIFY(device->open(path(u"long.wav"_s)));
-    QTest::qWait(kConnectMs);
-    device->rewind();
-    device->play();
-    QVERIFY(heardWithin(kHearMs));
+    QVERIFY(heardOnceReady(*device));
     device.reset();
     QTest::qWait(kLatencyMs);
     QCOMPARE_LT(peakOver(500), kSilent);
@@ -222,9 +219,7 @@ void TestSoundLifecycle::failedReopenSilences()
 {
     auto device = sound::makeSystemAudioDevice();
     QVERIFY(device->open(path(u"long.wav"_s)));
-    QTest::qWait(kConnectMs);
-    device->play();
-    QVERIFY(heardWithin(kHearMs));
+    QVERIFY(heardOnceReady(*device));
     QVERIFY(!device->open(path(u"missing.wav"_s)));
     device->rewind();
     device->play();
@@ -248,7 +243,8 @@ void TestSoundLifecycle::everySoundEnds()
 {
     auto device = sound::makeSystemAudioDevice();
     QVERIFY(device->open(path(u"mono.wav"_s)));
-    QTest::qWait(kConnectMs);
+    QVERIFY(heardOnceReady(*device));
+    QVERIFY(silentWithin(500 + 2 * kLatencyMs));
     for (int strike = 0; strike < 3; ++strike) {
         device->rewind();
         device->play();
@@ -261,7 +257,10 @@ void TestSoundLifecycle::theLastSamplesAreHeard()
 {
     auto device = sound::makeSystemAudioDevice();
     QVERIFY(device->open(path(u"tail.wav"_s)));
-    QTest::qWait(kConnectMs);
+    // The first strike only waits for the stream; each strike after it must
+    // be heard whole.
+    QVERIFY(heardOnceReady(*device));
+    QVERIFY(silentWithin(500 + 2 * kLatencyMs));
     for (int strike = 0; strike < 3; ++strike) {
         device->rewind();
         device->play();
