@@ -224,7 +224,15 @@ void Shape::drawInDevicePixels(QPainter& painter, const QRect& device) const
         painter.fillRect(device, m_fillColor);
     } else if (!rounded && m_fill == Fill::DiagonalCross) {
         painter.setBrushOrigin(device.topLeft());
-        painter.fillRect(device, hatch(m_fillColor));
+        // Qt hands a textured fill of more than about 96 lines to a pool of
+        // worker threads; at start-up, making that pool for this one fill
+        // cost more than the fill. Bands under that keep it on this thread.
+        constexpr int kBand = 64;
+        const QBrush brush = hatch(m_fillColor);
+        for (int top = device.top(); top <= device.bottom(); top += kBand)
+            painter.fillRect(QRect(device.left(), top, device.width(),
+                                   std::min(kBand, device.bottom() + 1 - top)),
+                             brush);
     }
     // One device pixel wide, on the outermost device pixels.
     painter.setPen(QPen(m_border, 0));
