@@ -28,8 +28,8 @@ private slots:
     void reopenStorm();
     void failedReopenSilences();
     void noPlayAfterAFailedOpen();
+    void everySoundEnds_data();
     void everySoundEnds();
-    void theLastSamplesAreHeard();
     void aStreamLeftAloneIsCorked_data();
     void aStreamLeftAloneIsCorked();
     void manyDevices();
@@ -239,24 +239,23 @@ void TestSoundLifecycle::noPlayAfterAFailedOpen()
     QCOMPARE_LT(peakOver(500), kSilent);
 }
 
-void TestSoundLifecycle::everySoundEnds()
+void TestSoundLifecycle::everySoundEnds_data()
 {
-    auto device = sound::makeSystemAudioDevice();
-    QVERIFY(device->open(path(u"mono.wav"_s)));
-    QVERIFY(heardOnceReady(*device));
-    QVERIFY(silentWithin(500 + 2 * kLatencyMs));
-    for (int strike = 0; strike < 3; ++strike) {
-        device->rewind();
-        device->play();
-        QVERIFY(heardWithin(kHearMs));
-        QVERIFY(silentWithin(500 + 2 * kLatencyMs));
-    }
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("unheard");
+    QTest::newRow("a tone") << u"mono.wav"_s << QByteArray("the sound was not heard");
+    // A server that drops what a stream leaves after its last whole cycle
+    // loses all of this one.
+    QTest::newRow("only its last samples")
+        << u"tail.wav"_s << QByteArray("the end of the sound never reached the sink");
 }
 
-void TestSoundLifecycle::theLastSamplesAreHeard()
+void TestSoundLifecycle::everySoundEnds()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, unheard);
     auto device = sound::makeSystemAudioDevice();
-    QVERIFY(device->open(path(u"tail.wav"_s)));
+    QVERIFY(device->open(path(file)));
     // The first strike only waits for the stream; each strike after it must
     // be heard whole.
     QVERIFY(heardOnceReady(*device));
@@ -264,7 +263,7 @@ void TestSoundLifecycle::theLastSamplesAreHeard()
     for (int strike = 0; strike < 3; ++strike) {
         device->rewind();
         device->play();
-        QVERIFY2(heardWithin(kHearMs), "the end of the sound never reached the sink");
+        QVERIFY2(heardWithin(kHearMs), unheard.constData());
         QVERIFY(silentWithin(500 + 2 * kLatencyMs));
     }
 }
