@@ -83,7 +83,8 @@ print_table() {
         row "strike -> sound on $server" "$(sound_line "$server" "server: " | cut -d, -f1)" "" "" ""
         local scenario
         for scenario in 'from silence (stream closed)' 'after a sound (stream open)' \
-            'restart while playing' 'restart by mouse press' 'busy GUI after strike'; do
+            'restart while playing' 'restart by mouse press' 'busy GUI after strike' \
+            'after a long silence' 'long silence, pointer moved'; do
             row "  $scenario" \
                 "$(sound_row "$server" "$scenario" 3) / $(sound_row "$server" "$scenario" 4) ms" \
                 "$([ "$scenario" = 'from silence (stream closed)' ] && echo "60 Hz frame: $frame ms")" \

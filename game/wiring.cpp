@@ -27,6 +27,10 @@ void wireEvents(ui::Form1& form, RandomSource& random)
     }
     QObject::connect(f, &ui::Form1::mouseDown, f,
                      [f](Qt::MouseButton b) { onFormMouseDown(*f, b); });
+    // After a long silence the sound server is slow to start again: a moving
+    // pointer gives it the time before the strike.
+    QObject::connect(f, &ui::Form1::pointerMoved, f,
+                     [f] { f->MMControl1().device().expectPlay(); });
     QObject::connect(f, &ui::Form1::keyPress, f, [f](int code) { onFormKeyPress(*f, code); });
 }
 

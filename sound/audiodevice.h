@@ -19,6 +19,10 @@ public:
     // The game will want the sound soon: a device that loads its backend only
     // when needed starts loading now, and returns at once.
     virtual void prepare() {}
+    // A strike may be near (the pointer moves over the window): a device
+    // that is slow to start after a long silence gets ready now. Called
+    // often; returns at once.
+    virtual void expectPlay() {}
 };
 
 } // namespace sound

@@ -43,6 +43,15 @@ void LazyAudioDevice::play()
         m_device->play();
 }
 
+void LazyAudioDevice::expectPlay()
+{
+    // Before the first Start there is nothing to get ready: the pointer
+    // alone does not load the sound.
+    std::lock_guard lock(m_mutex);
+    if (m_ready)
+        m_device->expectPlay();
+}
+
 void LazyAudioDevice::prepare()
 {
     if (m_started)

@@ -27,6 +27,7 @@ public:
     void rewind() override;
     void play() override;
     void prepare() override;
+    void expectPlay() override;
 
 private:
     void load();

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <pulse/mainloop.h>
 #include <thread>
@@ -19,6 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The pointer moves many times a second; the sound thread hears of it at
+// most this often, which is far less than the stream's idle time.
+constexpr auto kExpectEvery = 1s;
 // How long a closing window waits for the sound thread before leaving it
 // behind: it only has to close a socket, but a process must never hang on it.
 constexpr auto kStopWithin = 100ms;
@@ -26,7 +30,7 @@ constexpr auto kStopWithin = 100ms;
 constexpr auto kParkWithin = 50ms;
 
 struct Command {
-    enum Kind { Sound, Rewind, Play } kind;
+    enum Kind { Sound, Rewind, Play, Expect } kind;
     std::shared_ptr<const Pcm> pcm;
     PulseOutput::Clock::time_point at;
     // Converted on the sound thread: the window shows without waiting for it.
@@ -162,6 +166,9 @@ void runSoundThread(std::shared_ptr<Channel> channel)
                     case Command::Play:
                         output.play(c.at);
                         break;
+                    case Command::Expect:
+                        output.expectPlay();
+                        break;
                     }
                 }
                 commands.clear();
@@ -235,6 +242,15 @@ public:
 
     void play() override { post({Command::Play, nullptr, PulseOutput::Clock::now()}); }
 
+    void expectPlay() override
+    {
+        const auto now = PulseOutput::Clock::now();
+        if (m_lastExpect && now - *m_lastExpect < kExpectEvery)
+            return;
+        m_lastExpect = now;
+        post({Command::Expect, nullptr, now});
+    }
+
 private:
     bool startThread()
     {
@@ -266,6 +282,7 @@ private:
     }
 
     std::shared_ptr<Channel> m_channel;
+    std::optional<PulseOutput::Clock::time_point> m_lastExpect;
 };
 
 } // namespace

@@ -378,12 +378,35 @@ void PulseOutput::checkSink()
 
 void PulseOutput::warmUp()
 {
-    if (!m_pipewire || !m_fresh || !m_corked || !m_stream ||
-        pa_stream_get_state(m_stream) != PA_STREAM_READY)
+    if (m_fresh)
+        uncorkDry();
+}
+
+void PulseOutput::expectPlay()
+{
+    if (!m_pipewire || !m_context || pa_context_get_state(m_context) != PA_CONTEXT_READY ||
+        sounding())
         return;
-    track(pa_stream_cork(m_stream, 0, &PulseOutput::onAnswer, this));
-    m_corked = false;
+    // Made again now rather than at the strike: a new stream is as slow to
+    // start as a corked one.
+    if (m_streamStale)
+        dropStream();
+    if (!m_stream) {
+        makeStream();
+        return; // started when ready, as a new stream is
+    }
+    uncorkDry();
+}
+
+void PulseOutput::uncorkDry()
+{
+    if (!m_pipewire || !m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
     m_fresh = false;
+    if (m_corked) {
+        track(pa_stream_cork(m_stream, 0, &PulseOutput::onAnswer, this));
+        m_corked = false;
+    }
     scheduleIdle(kIdleAfter);
 }
 

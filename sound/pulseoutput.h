@@ -36,6 +36,9 @@ public:
     void setSound(std::shared_ptr<const Pcm> pcm);
     void rewind();
     void play(Clock::time_point struck);
+    // A strike may be near: under PipeWire a corked stream is started, run
+    // dry, so that the strike does not wait for it. Never connects.
+    void expectPlay();
     // After a batch of commands: a rewind that no play followed stops the sound.
     void settle();
 
@@ -60,6 +63,8 @@ private:
     // Under PipeWire a new stream is uncorked at once and left to run dry, as
     // after a sound: starting a corked stream there takes 30-45 ms.
     void warmUp();
+    // Uncorked with nothing queued, and corked again after the idle time.
+    void uncorkDry();
 
     static void onContextState(pa_context* c, void* self);
     static void onStreamState(pa_stream* s, void* self);

@@ -29,6 +29,8 @@ private slots:
     void routing_data();
     void routing();
     void releaseGoesToThePressedHole();
+    void pointerMovesWarnTheSound_data();
+    void pointerMovesWarnTheSound();
     void spritesShowTheFieldThrough();
     void focusAtStart();
     void keysPressStart_data();
@@ -318,6 +320,55 @@ void TestWindow::releaseGoesToThePressedHole()
     fx.press(fx.centreOf(fx.form.abcd(4)));
     fx.release(QPoint(400, 450)); // far away, over the background
     QCOMPARE(up.size(), 1);
+}
+
+void TestWindow::pointerMovesWarnTheSound_data()
+{
+    QTest::addColumn<QString>("target"); // the widget moved over
+    QTest::addColumn<bool>("shown");     // abcd(4) shown first
+    QTest::addColumn<bool>("held");      // a button held down on abcd(4)
+
+    QTest::newRow("label") << "Label3" << false << false;
+    QTest::newRow("candy picture") << "Image1" << false << false;
+    QTest::newRow("life bar") << "Shape5" << false << false;
+    QTest::newRow("hatched field") << "Shape1" << false << false;
+    QTest::newRow("hidden hole") << "abcd(4)" << false << false;
+    QTest::newRow("shown hole") << "abcd(4)" << true << false;
+    QTest::newRow("start button") << "Command1" << false << false;
+    QTest::newRow("button held on a hole") << "Label3" << true << true;
+}
+
+// The sound hears of every move over the window, whatever the pointer is
+// over, and a move is no strike.
+void TestWindow::pointerMovesWarnTheSound()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, shown);
+    QFETCH(bool, held);
+
+    GameFixture fx;
+    fx.wire();
+    if (shown)
+        fx.form.abcd(4).show();
+    QVERIFY(fx.show());
+    const QPoint hole = fx.centreOf(fx.form.abcd(4));
+    if (held)
+        fx.press(hole);
+    fx.sound->clearCalls();
+    auto* widget = fx.form.findChild<QWidget*>(target);
+    QVERIFY(widget);
+    const QPoint at = fx.centreOf(*widget);
+    QSignalSpy moved(&fx.form, &Form1::pointerMoved);
+    const qint64 before = fx.sound->expects();
+
+    QTest::mouseMove(fx.window(), at + QPoint(1, 0));
+    QTest::mouseMove(fx.window(), at);
+
+    QVERIFY(moved.size() >= 1);
+    QCOMPARE(fx.sound->expects() - before, qint64(moved.size()));
+    QCOMPARE(fx.sound->calls(), QStringList{});
+    if (held)
+        fx.release(at);
 }
 
 void TestWindow::spritesShowTheFieldThrough()

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <ranges>
 
 namespace ui {
@@ -313,6 +314,21 @@ MsgBoxResult Form1::msgBox(const QString& prompt, MsgBoxStyle buttons)
 void Form1::mousePressEvent(QMouseEvent* event)
 {
     emit mouseDown(event->button());
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    // A move over a child goes to the child or nowhere; the window sees all.
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && watched == windowHandle())
+        emit pointerMoved();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::keyPressEvent(QKeyEvent* event)

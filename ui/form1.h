@@ -82,6 +82,8 @@ public:
 signals:
     // Presses that reach the window itself: background, shapes, hidden holes.
     void mouseDown(Qt::MouseButton button);
+    // The pointer moved over the window, over any part of it.
+    void pointerMoved();
     // Keys typed while the window, not the button, holds the focus.
     void keyPress(int charCode);
     // A message box is up, sent from inside its own loop.
@@ -91,6 +93,8 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -327,13 +327,19 @@ int main(int argc, char** argv)
         QStringLiteral("Rate of the test sound and the recording (default 44100; 48000 under "
                        "PipeWire's defaults passes through unresampled)."),
         QStringLiteral("hz"), QStringLiteral("44100"));
-    parser.addOptions(
-        {roundsOption, silenceOption, lengthOption, traceOption, monitorOption, rateOption});
+    QCommandLineOption longOption(
+        QStringLiteral("long-silence"),
+        QStringLiteral("Seconds of silence before the long-silence strikes, past the stream's "
+                       "idle time (default 12; 0 leaves them out)."),
+        QStringLiteral("s"), QStringLiteral("12"));
+    parser.addOptions({roundsOption, silenceOption, lengthOption, traceOption, monitorOption,
+                       rateOption, longOption});
     parser.process(app);
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
     const int silenceSeconds = std::max(1, parser.value(silenceOption).toInt());
     const int lengthMs = std::clamp(parser.value(lengthOption).toInt(), 50, 2000);
     s_rate = std::clamp(parser.value(rateOption).toInt(), 8000, 192000);
+    const int longSilence = std::clamp(parser.value(longOption).toInt(), 0, 600);
 
     const QByteArray sink = qgetenv("WITH_PULSE_SINK");
     if (sink.isEmpty()) {
@@ -407,6 +413,8 @@ int main(int argc, char** argv)
     const QString restart = QStringLiteral("restart while playing");
     const QString mouse = QStringLiteral("restart by mouse press");
     const QString busy = QStringLiteral("busy GUI after strike");
+    const QString still = QStringLiteral("after a long silence");
+    const QString moved = QStringLiteral("long silence, pointer moved");
 
     for (int i = 0; i < rounds; ++i) {
         strike(cold, false);
@@ -439,6 +447,19 @@ int main(int argc, char** argv)
         QTest::qWait(200 + jitter(0, 100));
     }
     QTest::qWait(lengthMs + 500);
+    // Past the time the stream is left running dry after a sound: as a player
+    // who paused, striking at once, or moving the pointer to a hole first.
+    for (int i = 0; longSilence > 0 && i < std::max(2, rounds / 2); ++i) {
+        for (bool pointer : {false, true}) {
+            QTest::qWait(longSilence * 1000 + jitter(0, 100));
+            if (pointer) {
+                control.device().expectPlay();
+                QTest::qWait(200);
+            }
+            strike(pointer ? moved : still, false);
+            QTest::qWait(lengthMs + 100);
+        }
+    }
 
     const double block = pipewire ? quantum.seconds() : bench::pulseBlockSeconds();
     const Recorder::Timeline timeline = recorder.timeline(block);
@@ -539,7 +560,7 @@ int main(int argc, char** argv)
     size_t totalGaps = 0;
     size_t totalJumps = 0;
     size_t lost = 0;
-    for (const QString& scenario : {cold, warm, restart, mouse, busy}) {
+    for (const QString& scenario : {cold, warm, restart, mouse, busy, still, moved}) {
         std::vector<double> latencies, cuts, silences;
         size_t n = 0, gaps = 0, jumps = 0, shortEnds = 0;
         double callMax = 0;

@@ -60,6 +60,7 @@ public:
     }
     void rewind() override { note(u"prev"_s); }
     void play() override { note(u"play"_s); }
+    void expectPlay() override { note(u"expect"_s); }
 
 private:
     void note(const QString& call)
@@ -134,6 +135,8 @@ void TestLazyAudio::strikesBeforeReadyAreDropped()
     sound::LazyAudioDevice device(loader.function());
 
     QVERIFY(device.open(u"guha.wav"_s));
+    // Neither does the pointer moving over the window before Start.
+    device.expectPlay();
     QCOMPARE(loader.loads->load(), 0);
     if (prepared)
         device.prepare();
@@ -145,8 +148,9 @@ void TestLazyAudio::strikesBeforeReadyAreDropped()
 
     QTRY_VERIFY(playedOnce(device, *loader.shared));
     strike(device);
+    device.expectPlay();
     QCOMPARE(loader.shared->snapshot(),
-             (QStringList{u"open guha.wav"_s, u"play"_s, u"prev"_s, u"play"_s}));
+             (QStringList{u"open guha.wav"_s, u"play"_s, u"prev"_s, u"play"_s, u"expect"_s}));
     QCOMPARE(loader.loads->load(), 1);
 }
 

@@ -290,15 +290,20 @@ bool streamCorked(bool* any)
 void TestSoundLifecycle::aStreamLeftAloneIsCorked_data()
 {
     QTest::addColumn<bool>("struck");
-    QTest::newRow("never struck") << false;
-    QTest::newRow("after a sound") << true;
+    QTest::addColumn<bool>("moved"); // the pointer moved, with no strike
+    QTest::newRow("never struck") << false << false;
+    QTest::newRow("after a sound") << true << false;
+    QTest::newRow("after the pointer moved") << false << true;
 }
 
 // A silent game costs the server nothing: its stream is corked some seconds
-// after it was made or last played, and a strike then is still heard.
+// after it was made or last played, and a strike then is still heard. Under
+// PipeWire, which is slow to start a corked stream, a moving pointer starts
+// it ahead of the strike, for a while only.
 void TestSoundLifecycle::aStreamLeftAloneIsCorked()
 {
     QFETCH(bool, struck);
+    QFETCH(bool, moved);
 #if defined(__SANITIZE_THREAD__)
     QSKIP("asks pactl, and ThreadSanitizer ends a threaded process that starts one");
 #endif
@@ -312,6 +317,18 @@ void TestSoundLifecycle::aStreamLeftAloneIsCorked()
         QVERIFY(heardWithin(kHearMs));
     }
     QTRY_VERIFY2_WITH_TIMEOUT(streamCorked(&any), "the stream was never corked", 30000);
+    if (moved) {
+        device->expectPlay();
+        if (qgetenv("WITH_SOUND_SERVER") == "pipewire") {
+            QTRY_VERIFY2_WITH_TIMEOUT(!streamCorked(&any) && any, "not started", 5000);
+            QVERIFY(silentWithin(2 * kLatencyMs));
+            QTRY_VERIFY2_WITH_TIMEOUT(streamCorked(&any), "never corked again", 30000);
+        } else {
+            // PulseAudio starts a corked stream at once.
+            QTest::qWait(kLatencyMs);
+            QVERIFY(streamCorked(&any));
+        }
+    }
     device->rewind();
     device->play();
     QVERIFY(heardWithin(kHearMs));

@@ -25,10 +25,13 @@ public:
     }
     void rewind() override { note(QStringLiteral("prev")); }
     void play() override { note(QStringLiteral("play")); }
+    // Counted apart: the pointer moves in many tests that compare the calls.
+    void expectPlay() override { ++m_expects; }
 
     void setOpenResult(bool result) { m_openResult = result; }
     const QStringList& calls() const { return m_calls; }
     qint64 count() const { return m_count; }
+    qint64 expects() const { return m_expects; }
     void clearCalls()
     {
         m_calls.clear();
@@ -47,6 +50,7 @@ private:
     Keep m_keep;
     QStringList m_calls;
     qint64 m_count = 0;
+    qint64 m_expects = 0;
 };
 
 // No output at all, for runs that must not depend on a sound server.
