@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTextLayout>
 
@@ -18,6 +21,9 @@ private slots:
     void widgetRows_data();
     void widgetRows();
     void japaneseFontsRender();
+    void textsNeedNoOtherFont_data();
+    void textsNeedNoOtherFont();
+    void messageBoxNeedsNoOtherFont();
     void bannerFitsItsCaptions_data();
     void bannerFitsItsCaptions();
     void picturesHaveIdentity();
@@ -129,6 +135,94 @@ void TestWindow::japaneseFontsRender()
     QCOMPARE(QFontInfo(fx.form.Label4().font()).bold(), true);
     QCOMPARE(fx.form.Label9().font().italic(), true);
     QCOMPARE(fx.form.Label1().font().pixelSize(), 48); // 36 points at 96 dpi
+}
+
+namespace {
+
+// The characters of `text` that the first family of `font` lacks: Qt would
+// take them from whatever fontconfig lists next, another font on every machine.
+QString missingFrom(const QFont& font, const QString& text)
+{
+    const QRawFont first = QRawFont::fromFont(font, QFontDatabase::Japanese);
+    QString missing;
+    for (char32_t c : text.toUcs4()) {
+        // Drawn as nothing in any font (the banner's word joiners).
+        if (QChar::category(c) == QChar::Other_Format)
+            continue;
+        if (!first.supportsCharacter(c))
+            missing += QString::fromUcs4(&c, 1);
+    }
+    return missing;
+}
+
+} // namespace
+
+void TestWindow::textsNeedNoOtherFont_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("captions"); // besides the one it opens with
+
+    const QStringList counter{QStringLiteral("-0123456789.e+")};
+    QTest::newRow("Command1") << "Command1" << QStringList{};
+    QTest::newRow("Label1") << "Label1"
+                            << QStringList{QString::fromUtf16(ui::kLament),
+                                           QString::fromUtf16(ui::kGameOver)};
+    QTest::newRow("Label2") << "Label2" << QStringList{};
+    QTest::newRow("Label3") << "Label3" << counter;
+    QTest::newRow("Label4") << "Label4" << QStringList{};
+    QTest::newRow("Label5") << "Label5" << QStringList{};
+    QTest::newRow("Label6") << "Label6" << QStringList{};
+    QTest::newRow("Label7") << "Label7" << counter;
+    QTest::newRow("Label9") << "Label9" << counter;
+}
+
+// Every text is drawn in its label's Japanese font alone, so the window looks
+// the same whatever other fonts a machine has.
+void TestWindow::textsNeedNoOtherFont()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, captions);
+    GameFixture fx;
+    auto* widget = fx.form.findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QStringList shown;
+    if (auto* button = qobject_cast<ui::CommandButton*>(widget))
+        shown << button->caption();
+    if (auto* label = qobject_cast<ui::Label*>(widget)) {
+        shown << label->text();
+        for (const QString& caption : std::as_const(captions)) {
+            label->setCaption(caption);
+            shown << label->text();
+        }
+    }
+    QVERIFY(!shown.isEmpty());
+    for (const QString& text : std::as_const(shown))
+        QVERIFY2(missingFrom(widget->font(), text).isEmpty(),
+                 qPrintable(text + QStringLiteral(" lacks ") + missingFrom(widget->font(), text)));
+}
+
+// The box that says the candies are gone takes the window's font.
+void TestWindow::messageBoxNeedsNoOtherFont()
+{
+    GameFixture fx;
+    fx.wire();
+    QVERIFY(fx.show());
+    const QPoint background(5, 450);
+    for (int k = 1; k <= 10; ++k)
+        fx.click(background, Qt::RightButton);
+    QList<QPair<QFont, QString>> shown;
+    whenBoxOpens(fx.form, [&](QMessageBox* box) {
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            shown.append({label->font(), label->text()});
+        for (const QAbstractButton* button : box->buttons())
+            shown.append({button->font(), button->text()});
+        box->reject();
+    });
+    fx.click(background, Qt::RightButton);
+    QCOMPARE(shown.size(), 5); // the text, an empty icon label, three buttons
+    for (const auto& [font, text] : std::as_const(shown))
+        QVERIFY2(missingFrom(font, text).isEmpty(),
+                 qPrintable(text + QStringLiteral(" lacks ") + missingFrom(font, text)));
 }
 
 void TestWindow::bannerFitsItsCaptions_data()

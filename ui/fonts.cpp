@@ -50,12 +50,17 @@ QFont japaneseFont(const QString& family, double points, bool bold, bool italic)
         wanted << alias;
     wanted << QStringLiteral("IPAPGothic") << QStringLiteral("IPAGothic")
            << QStringLiteral("Noto Sans CJK JP") << QStringLiteral("Noto Sans JP");
-    // Only the names this machine has: for each missing first name Qt would
-    // work out a separate fallback list with fontconfig, a tenth of start-up.
+    // The first of them this machine has, alone. Qt passes over a missing
+    // name only after asking fontconfig for its fallbacks; and given several
+    // names it asks fontconfig for the fallbacks of every style and script it
+    // loads (a sixteenth of start-up), given one only when a character is
+    // missing from it. Each of these has every character of the game's texts.
     QStringList families;
     for (const QString& name : std::as_const(wanted)) {
-        if (isInstalled(name))
+        if (isInstalled(name)) {
             families << name;
+            break;
+        }
     }
     if (families.isEmpty())
         families = wanted;
