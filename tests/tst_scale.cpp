@@ -94,6 +94,28 @@ int drawChild(const QString& folder)
         const QImage afresh = pixels();
         bars.write(QByteArray::number(twips) + (fromEnds == afresh ? " same\n" : " differs\n"));
     }
+
+    // The field drawn quickly and by Qt's painter alone: into the picture of
+    // the background, and afresh over the whole window and over a few pixels
+    // off the hatch's grid.
+    QFile field(dir.filePath(u"field.txt"_s));
+    if (!field.open(QIODevice::WriteOnly))
+        return 3;
+    const auto drawQuickly = [&](bool quick) {
+        for (int n = 1; n <= 4; ++n)
+            fx.form.findChild<ui::Shape*>(u"Shape%1"_s.arg(n))->setQuickDrawing(quick);
+    };
+    for (bool cached : {true, false}) {
+        fx.form.setStaticFieldCached(cached);
+        drawQuickly(false);
+        const QImage byPainter = pixels();
+        drawQuickly(true);
+        const bool whole = pixels() == byPainter;
+        fx.form.repaint(37, 53, 101, 77);
+        const bool part = *static_cast<QImage*>(fx.form.backingStore()->paintDevice()) == byPainter;
+        field.write(QByteArray(cached ? "cached" : "afresh") +
+                    (whole && part ? " same\n" : " differs\n"));
+    }
     return 0;
 }
 
@@ -252,6 +274,11 @@ void TestScale::scaleTable()
     const QByteArray widths = bars.readAll();
     QVERIFY2(!widths.contains("differs"), widths.constData());
     QCOMPARE(widths.count("same"), 11);
+    QFile field(dir.filePath(u"field.txt"_s));
+    QVERIFY(field.open(QIODevice::ReadOnly));
+    const QByteArray fields = field.readAll();
+    QVERIFY2(!fields.contains("differs"), fields.constData());
+    QCOMPARE(fields.count("same"), 2);
 
     // The field's outer frame, Shape3 (0, 0, 297 x 369), blue: one device
     // pixel on each side, at the frame's own outermost device pixels.

@@ -202,17 +202,73 @@ namespace {
 
 // Qt's diagonal cross as one 8 x 8 tile of device pixels, so the hatch is
 // the same one-pixel lattice at every scale and on every painter.
-QBrush hatch(QColor colour)
+QImage hatchTile(QColor colour)
 {
     QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
     QPainter painter(&tile);
     painter.fillRect(tile.rect(), QBrush(colour, Qt::DiagCrossPattern));
     painter.end();
-    return QBrush(tile);
+    return tile;
+}
+
+// Drawn over anything, a tile of opaque and clear pixels only leaves the
+// clear ones as they were and puts the opaque ones as they are, in any of
+// these formats: its opaque pixels can be written straight into the pixels
+// the painter paints into, repeated from the device rectangle's top left.
+// Qt's textured fill, blending span by span, took six times as long (most of
+// the first frame's field).
+bool writeTiled(QPainter& painter, const QRect& device, const QImage& tile)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    if (!target || target->devType() != QInternal::Image || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.opacity() != 1.0)
+        return false;
+    auto* image = static_cast<QImage*>(target);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    for (int y = 0; y < tile.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+        for (int x = 0; x < tile.width(); ++x) {
+            if (qAlpha(row[x]) != 0 && qAlpha(row[x]) != 255)
+                return false;
+        }
+    }
+    QRegion region = engine->systemClip();
+    if (region.isEmpty())
+        region = device;
+    region &= device & image->rect();
+    const int w = tile.width(), h = tile.height();
+    for (const QRect& piece : region) {
+        // The tile's column under the piece's first pixel.
+        const int skip = (piece.left() - device.left()) % w;
+        for (int y = piece.top(); y <= piece.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constScanLine(y)));
+            const auto* row =
+                reinterpret_cast<const QRgb*>(tile.constScanLine((y - device.top()) % h));
+            for (int t = 0; t < w; ++t) {
+                if (qAlpha(row[t]) == 0)
+                    continue;
+                for (int x = piece.left() + (t - skip + w) % w; x <= piece.right(); x += w)
+                    line[x] = row[t];
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
+
+void Shape::setQuickDrawing(bool quick)
+{
+    m_quickDrawing = quick;
+    update();
+    emit appearanceChanged();
+}
 
 void Shape::drawInDevicePixels(QPainter& painter, const QRect& device) const
 {
@@ -223,16 +279,20 @@ void Shape::drawInDevicePixels(QPainter& painter, const QRect& device) const
     if (!rounded && m_fill == Fill::Solid) {
         painter.fillRect(device, m_fillColor);
     } else if (!rounded && m_fill == Fill::DiagonalCross) {
-        painter.setBrushOrigin(device.topLeft());
-        // Qt hands a textured fill of more than about 96 lines to a pool of
-        // worker threads; at start-up, making that pool for this one fill
-        // cost more than the fill. Bands under that keep it on this thread.
-        constexpr int kBand = 64;
-        const QBrush brush = hatch(m_fillColor);
-        for (int top = device.top(); top <= device.bottom(); top += kBand)
-            painter.fillRect(QRect(device.left(), top, device.width(),
-                                   std::min(kBand, device.bottom() + 1 - top)),
-                             brush);
+        const QImage tile = hatchTile(m_fillColor);
+        if (!m_quickDrawing || !writeTiled(painter, device, tile)) {
+            painter.setBrushOrigin(device.topLeft());
+            // Qt hands a textured fill of more than about 96 lines to a pool
+            // of worker threads; at start-up, making that pool for this one
+            // fill cost more than the fill. Bands under that keep it on this
+            // thread.
+            constexpr int kBand = 64;
+            const QBrush brush(tile);
+            for (int top = device.top(); top <= device.bottom(); top += kBand)
+                painter.fillRect(QRect(device.left(), top, device.width(),
+                                       std::min(kBand, device.bottom() + 1 - top)),
+                                 brush);
+        }
     }
     // One device pixel wide, on the outermost device pixels.
     painter.setPen(QPen(m_border, 0));
@@ -241,6 +301,15 @@ void Shape::drawInDevicePixels(QPainter& painter, const QRect& device) const
         painter.setBrush(m_fill == Fill::Solid ? QBrush(m_fillColor) : QBrush());
         const qreal radius = std::min(device.width(), device.height()) / 4.0;
         painter.drawRoundedRect(QRectF(device).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    } else if (m_quickDrawing && m_border.alpha() == 255 && device.width() > 1 &&
+               device.height() > 1) {
+        // Opaque, the pen's pixels are these four edges, filled at a fifth
+        // of the cost of stroking them.
+        const int l = device.left(), t = device.top(), w = device.width(), h = device.height();
+        painter.fillRect(QRect(l, t, w, 1), m_border);
+        painter.fillRect(QRect(l, device.bottom(), w, 1), m_border);
+        painter.fillRect(QRect(l, t + 1, 1, h - 2), m_border);
+        painter.fillRect(QRect(device.right(), t + 1, 1, h - 2), m_border);
     } else {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(device.adjusted(0, 0, -1, -1));

@@ -46,6 +46,12 @@ public:
     bool endsCached() const { return m_endsCached; }
     void setEndsCached(bool cached);
 
+    // The hatch written straight into a 32-bit picture's pixels and an
+    // opaque frame filled as its four edges: the same pixels as Qt's textured
+    // fill and pen, at a fraction of the cost. Off, always drawn by those.
+    bool quickDrawing() const { return m_quickDrawing; }
+    void setQuickDrawing(bool quick);
+
 signals:
     // The look, place, size or visibility changed: a drawing of it is stale.
     void appearanceChanged();
@@ -65,6 +71,7 @@ private:
     float m_fullTwipWidth = 0;
     bool m_drawnByWindow = false;
     bool m_endsCached = true;
+    bool m_quickDrawing = true;
     QImage m_ends; // in device pixels, over m_endsBehind
     QRgb m_endsBehind = 0;
 };
