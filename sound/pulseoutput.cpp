@@ -420,14 +420,19 @@ void PulseOutput::onContextState(pa_context* c, void* self)
     auto* out = static_cast<PulseOutput*>(self);
     switch (pa_context_get_state(c)) {
     case PA_CONTEXT_READY:
+        out->m_everReady = true;
         pa_operation_unref(pa_context_subscribe(c, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr));
         pa_operation_unref(pa_context_get_server_info(c, &PulseOutput::onServerInfo, self));
         out->makeStream();
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        warnOnce(QStringLiteral("sound server lost (%1); strikes are silent until it is back")
-                     .arg(QString::fromUtf8(pa_strerror(pa_context_errno(c)))));
+        // Refused at the first try is no server, not a lost one.
+        warnOnce(
+            (out->m_everReady
+                 ? QStringLiteral("sound server lost (%1); strikes are silent until it is back")
+                 : QStringLiteral("no sound server (%1); strikes are silent until one answers"))
+                .arg(QString::fromUtf8(pa_strerror(pa_context_errno(c)))));
         out->dropLater(true);
         out->m_playing = false;
         out->m_waiting = Waiting::No;

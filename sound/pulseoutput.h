@@ -84,6 +84,7 @@ private:
     bool m_dropContextLater = false;
     bool m_dropStreamLater = false;
     Clock::time_point m_connectingSince;
+    bool m_everReady = false; // some connection was, since the game started
 
     std::shared_ptr<const Pcm> m_sound;
     qsizetype m_frame = 0; // where play() starts when nothing plays
