@@ -219,10 +219,13 @@ void TestWindow::messageBoxNeedsNoOtherFont()
         box->reject();
     });
     fx.click(background, Qt::RightButton);
-    QCOMPARE(shown.size(), 5); // the text, an empty icon label, three buttons
-    for (const auto& [font, text] : std::as_const(shown))
+    int texts = 0;
+    for (const auto& [font, text] : std::as_const(shown)) {
+        texts += !text.isEmpty();
         QVERIFY2(missingFrom(font, text).isEmpty(),
                  qPrintable(text + QStringLiteral(" lacks ") + missingFrom(font, text)));
+    }
+    QVERIFY(texts >= 4); // the prompt and three buttons; Qt adds empty labels
 }
 
 void TestWindow::bannerFitsItsCaptions_data()
