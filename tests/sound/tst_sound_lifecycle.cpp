@@ -36,8 +36,11 @@ private slots:
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    // The loudest sample recorded over the next ms, 0 to 1.
-    double peakOver(int ms) const;
+    // The loudest sample recorded over the next ms, 0 to 1. Given `from`,
+    // from there on (if not negative), and `from` is moved past what was read:
+    // windows that follow each other then miss nothing the recorder wrote
+    // between them.
+    double peakOver(int ms, qint64* from = nullptr) const;
     // Whether a 200 ms stretch of silence comes within ms.
     bool silentWithin(int ms) const;
     // Whether the tone is heard within ms.
@@ -66,15 +69,19 @@ constexpr int kHearMs = 3000;
 
 } // namespace
 
-double TestSoundLifecycle::peakOver(int ms) const
+double TestSoundLifecycle::peakOver(int ms, qint64* from) const
 {
     QFile file(m_recording);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    const qint64 from = file.size() & ~qint64(3); // whole stereo frames
+    const qint64 start =
+        from && *from >= 0 ? *from : file.size() & ~qint64(3); // whole stereo frames
     QTest::qWait(ms);
-    file.seek(from);
-    const QByteArray bytes = file.readAll();
+    file.seek(start);
+    QByteArray bytes = file.readAll();
+    bytes.truncate(bytes.size() & ~qsizetype(3));
+    if (from)
+        *from = start + bytes.size();
     int peak = 0;
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
         const auto s = qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
@@ -87,8 +94,9 @@ bool TestSoundLifecycle::heardWithin(int ms) const
 {
     QElapsedTimer waited;
     waited.start();
+    qint64 from = -1;
     do {
-        if (peakOver(100) > kHeard)
+        if (peakOver(100, &from) > kHeard)
             return true;
     } while (waited.elapsed() < ms);
     return false;
@@ -109,8 +117,9 @@ bool TestSoundLifecycle::silentWithin(int ms) const
 {
     QElapsedTimer waited;
     waited.start();
+    qint64 from = -1;
     do {
-        if (peakOver(200) < kSilent)
+        if (peakOver(200, &from) < kSilent)
             return true;
     } while (waited.elapsed() < ms);
     return false;
