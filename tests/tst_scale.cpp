@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "ui/shape.h"
 
 #include <QBackingStore>
 #include <QDir>
@@ -20,6 +21,8 @@ class TestScale : public QObject {
 private slots:
     void scaleTable_data();
     void scaleTable();
+    void quickDrawingFollowsThePainter_data();
+    void quickDrawingFollowsThePainter();
 };
 
 namespace {
@@ -295,6 +298,40 @@ void TestScale::scaleTable()
     const int labelY = int(std::lround(96 * f));
     QVERIFY(isOnePixelEdge(shown, {int(std::lround(312 * f)), labelY}, {1, 0}, black));
     QVERIFY(isOnePixelEdge(shown, {int(std::lround(457 * f)) - 1, labelY}, {-1, 0}, black));
+}
+
+void TestScale::quickDrawingFollowsThePainter_data()
+{
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<qreal>("ratio"); // of the picture painted into
+    QTest::newRow("one to one") << QTransform() << 1.0;
+    QTest::newRow("moved") << QTransform::fromTranslate(3, 5) << 1.0;
+    QTest::newRow("scaled") << QTransform::fromScale(1.5, 1.5) << 1.0;
+    QTest::newRow("a picture at twice the pixels") << QTransform() << 2.0;
+}
+
+// Written straight into the pixels, the hatch and frame must land where the
+// painter would have put them, whatever the painter maps.
+void TestScale::quickDrawingFollowsThePainter()
+{
+    QFETCH(QTransform, transform);
+    QFETCH(qreal, ratio);
+    ui::Shape shape;
+    shape.setLook(ui::Shape::Outline::Rectangle, Qt::blue, ui::Shape::Fill::DiagonalCross,
+                  Qt::darkGreen);
+    const auto draw = [&](bool quick) {
+        QImage image(QSize(90, 70) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        shape.setQuickDrawing(quick);
+        QPainter painter(&image);
+        painter.setTransform(transform);
+        shape.drawInDevicePixels(painter, QRect(7, 9, 41, 33));
+        painter.end();
+        return image;
+    };
+    const QImage byPainter = draw(false);
+    QVERIFY(draw(true) == byPainter);
 }
 
 int main(int argc, char* argv[])

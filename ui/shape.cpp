@@ -142,7 +142,8 @@ bool Shape::paintFromEnds(QPainter& painter, const QRect& device)
     const int end = (h + 3) / 4 + 2;
     const int endsWidth = std::max(h, 2 * end + 1);
     QPaintDevice* target = painter.paintEngine()->paintDevice();
-    if (device.width() < endsWidth || !target || target->devType() != QInternal::Image)
+    if (device.width() < endsWidth || !target || target->devType() != QInternal::Image ||
+        !painter.deviceTransform().isIdentity())
         return false;
     auto* image = static_cast<QImage*>(target);
     if (image->depth() != 32)
@@ -222,7 +223,10 @@ bool writeTiled(QPainter& painter, const QRect& device, const QImage& tile)
 {
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    // The rectangle is in the image's pixels only when the painter maps
+    // nothing; otherwise the painter draws it.
     if (!target || target->devType() != QInternal::Image || painter.hasClipping() ||
+        !painter.deviceTransform().isIdentity() ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         painter.opacity() != 1.0)
         return false;
@@ -302,7 +306,7 @@ void Shape::drawInDevicePixels(QPainter& painter, const QRect& device) const
         const qreal radius = std::min(device.width(), device.height()) / 4.0;
         painter.drawRoundedRect(QRectF(device).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     } else if (m_quickDrawing && m_border.alpha() == 255 && device.width() > 1 &&
-               device.height() > 1) {
+               device.height() > 1 && painter.deviceTransform().isIdentity()) {
         // Opaque, the pen's pixels are these four edges, filled at a fifth
         // of the cost of stroking them.
         const int l = device.left(), t = device.top(), w = device.width(), h = device.height();

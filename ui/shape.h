@@ -35,8 +35,9 @@ public:
     // picture of the window's background; it then paints nothing itself.
     bool drawnByWindow() const { return m_drawnByWindow; }
     void setDrawnByWindow(bool drawn);
-    // Draws it into these device pixels of a painter that maps logical
-    // pixels one to one onto device pixels.
+    // Draws it into this rectangle of the painter, meant as device pixels:
+    // the one-pixel hatch and frame are exact when the painter maps its
+    // pixels one to one onto the device's, and only then drawn quickly.
     void drawInDevicePixels(QPainter& painter, const QRect& device) const;
 
     // A solid rounded bar over one colour is painted from a picture of its
