@@ -31,6 +31,9 @@ void wireEvents(ui::Form1& form, RandomSource& random)
     // pointer gives it the time before the strike.
     QObject::connect(f, &ui::Form1::pointerMoved, f,
                      [f] { f->MMControl1().device().expectPlay(); });
+    // So does a 角太 that comes up under a pointer resting on its hole.
+    QObject::connect(f, &ui::Form1::holeShownUnderPointer, f,
+                     [f] { f->MMControl1().device().expectPlay(); });
     QObject::connect(f, &ui::Form1::keyPress, f, [f](int code) { onFormKeyPress(*f, code); });
 }
 

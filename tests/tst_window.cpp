@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTextLayout>
 
+using namespace Qt::StringLiterals;
 using ui::Form1;
 
 class TestWindow : public QObject {
@@ -37,6 +38,8 @@ private slots:
     void releaseGoesToThePressedHole();
     void pointerMovesWarnTheSound_data();
     void pointerMovesWarnTheSound();
+    void holeShownUnderThePointerWarnsTheSound_data();
+    void holeShownUnderThePointerWarnsTheSound();
     void spritesShowTheFieldThrough();
     void focusAtStart();
     void keysPressStart_data();
@@ -466,6 +469,56 @@ void TestWindow::pointerMovesWarnTheSound()
     QCOMPARE(fx.sound->calls(), QStringList{});
     if (held)
         fx.release(at);
+}
+
+void TestWindow::holeShownUnderThePointerWarnsTheSound_data()
+{
+    QTest::addColumn<QString>("pointer"); // where it was last seen
+    QTest::addColumn<int>("hole");        // the hole shown
+    QTest::addColumn<bool>("warned");
+
+    QTest::newRow("shown under the pointer") << "on hole 4" << 4 << true;
+    QTest::newRow("shown elsewhere") << "on hole 4" << 7 << false;
+    QTest::newRow("already shown") << "on hole 4, shown" << 4 << false;
+    QTest::newRow("pointer never moved") << "unknown" << 4 << false;
+    QTest::newRow("pointer left the window") << "left" << 4 << false;
+    QTest::newRow("pointer came back onto it") << "back on hole 4" << 4 << true;
+}
+
+// A 角太 coming up under a pointer resting on its hole is about to be
+// struck: the sound hears of it, though nothing moved, and only then.
+void TestWindow::holeShownUnderThePointerWarnsTheSound()
+{
+    QFETCH(QString, pointer);
+    QFETCH(int, hole);
+    QFETCH(bool, warned);
+
+    GameFixture fx;
+    fx.wire();
+    QVERIFY(fx.show());
+    const QPoint at = fx.centreOf(fx.form.abcd(4));
+    if (pointer != u"unknown"_s)
+        QTest::mouseMove(fx.window(), at);
+    if (pointer == u"on hole 4, shown"_s)
+        fx.form.abcd(4).show();
+    if (pointer == u"left"_s || pointer == u"back on hole 4"_s) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(fx.window(), &leave);
+    }
+    if (pointer == u"back on hole 4"_s) {
+        QEnterEvent enter(at, at, fx.window()->mapToGlobal(at));
+        QCoreApplication::sendEvent(fx.window(), &enter);
+    }
+    QSignalSpy shown(&fx.form, &Form1::holeShownUnderPointer);
+    const qint64 before = fx.sound->expects();
+
+    fx.form.abcd(hole).show();
+
+    QCOMPARE(shown.size(), warned ? 1 : 0);
+    if (warned)
+        QCOMPARE(shown.at(0).at(0).toInt(), hole);
+    QCOMPARE(fx.sound->expects() - before, qint64(warned ? 1 : 0));
+    QCOMPARE(fx.sound->calls(), QStringList{});
 }
 
 void TestWindow::spritesShowTheFieldThrough()

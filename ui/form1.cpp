@@ -200,6 +200,10 @@ void Form1::buildFromTable()
                     hole->setAccessibleName(store->accessibleName());
             }
         });
+        connect(hole, &ImageWidget::visibilityChanged, this, [this, hole, i](bool visible) {
+            if (visible && m_pointer && hole->geometry().contains(*m_pointer))
+                emit holeShownUnderPointer(i);
+        });
     }
 }
 
@@ -326,8 +330,22 @@ void Form1::showEvent(QShowEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove && watched == windowHandle())
-        emit pointerMoved();
+    if (watched == windowHandle()) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            m_pointer = static_cast<QMouseEvent*>(event)->position().toPoint();
+            emit pointerMoved();
+            break;
+        case QEvent::Enter:
+            m_pointer = static_cast<QEnterEvent*>(event)->position().toPoint();
+            break;
+        case QEvent::Leave:
+            m_pointer.reset();
+            break;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

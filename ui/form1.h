@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QMessageBox;
 
@@ -84,6 +85,9 @@ signals:
     void mouseDown(Qt::MouseButton button);
     // The pointer moved over the window, over any part of it.
     void pointerMoved();
+    // A hole was shown under the pointer, which had not moved since it last
+    // moved over the window.
+    void holeShownUnderPointer(int hole);
     // Keys typed while the window, not the button, holds the focus.
     void keyPress(int charCode);
     // A message box is up, sent from inside its own loop.
@@ -118,6 +122,9 @@ private:
     ImageWidget* m_image1 = nullptr;
     CommandButton* m_command1 = nullptr;
     HoleGrab* m_grab = nullptr;
+    // Where the pointer last moved over the window, in its coordinates;
+    // nothing once it left. Known without asking the display server.
+    std::optional<QPoint> m_pointer;
 };
 
 } // namespace ui

@@ -70,6 +70,7 @@ void ImageWidget::setVisible(bool visible)
         QAccessibleEvent event(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
         QAccessible::updateAccessibility(&event);
     }
+    emit visibilityChanged(visible);
 }
 
 void ImageWidget::paintEvent(QPaintEvent*)

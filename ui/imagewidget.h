@@ -32,6 +32,8 @@ signals:
     void mouseDown(Qt::MouseButton button);
     void mouseUp(Qt::MouseButton button);
     void pictureChanged();
+    // Its own visibility changed (Qt's widget stays shown).
+    void visibilityChanged(bool visible);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
