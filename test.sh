@@ -85,4 +85,5 @@ if [ $ran -eq 0 ]; then
     exit 1
 fi
 echo "tests: $passed passed, $failed failed"
+"$KAKUTA_ROOT/tools/ctest_summary.sh" "$passed" "$failed"
 exit "$status"
