@@ -38,12 +38,13 @@ done
 cat "$dir/runs" >&2
 for name in game reference; do
     grep "^$name " "$dir/runs" | tr '=' ' ' | awk -v name="$name" '
-        { mapped[NR] = $3; painted[NR] = $5; cpu[NR] = $7; rss[NR] = $9; gui[NR] = $11 }
+        { mapped[NR] = $3; painted[NR] = $5; cpu[NR] = $7; rss[NR] = $9; gui[NR] = $11; faults[NR] = $13 }
         function med(a, n,   i, j, t) {
             for (i = 2; i <= n; i++)
                 for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
             return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
         }
-        END { printf "%s mapped_ms=%.1f painted_ms=%.1f cpu_ms=%.1f gui_ms=%.1f rss_kb=%d runs=%d\n",
-              name, med(mapped, NR), med(painted, NR), med(cpu, NR), med(gui, NR), med(rss, NR), NR }'
+        END { printf "%s mapped_ms=%.1f painted_ms=%.1f cpu_ms=%.1f gui_ms=%.1f faults=%d rss_kb=%d runs=%d\n",
+              name, med(mapped, NR), med(painted, NR), med(cpu, NR), med(gui, NR), med(faults, NR),
+              med(rss, NR), NR }'
 done

@@ -4,7 +4,7 @@
 //
 //   bench_startup_probe [--settle MS] [--pixel X,Y] -- PROGRAM [ARGS...]
 //
-// prints: mapped_ms=… painted_ms=… cpu_ms=… rss_kb=… gui_ms=… pixel=#RRGGBB
+// prints: mapped_ms=… painted_ms=… cpu_ms=… rss_kb=… gui_ms=… faults=… pixel=#RRGGBB
 //
 // The probe listens on the root window for new top-level windows and puts a
 // DAMAGE watch on each as it is created; the server reports the first drawing
@@ -13,7 +13,9 @@
 // frame. The pixel, read right after it, shows what was drawn. cpu_ms is the
 // run time of all the program's threads up to then (schedstat), which a busy
 // machine disturbs less than the wall clock; gui_ms that of the main thread
-// alone, where the first frame is made. Linux and X11 only; meant for a
+// alone, where the first frame is made; faults the minor page faults of the
+// whole program up to then, each a page of memory touched for the first
+// time, which the instruction count misses. Linux and X11 only; meant for a
 // private Xvfb with no window manager.
 
 #include <xcb/damage.h>
@@ -63,6 +65,26 @@ double threadMs(pid_t pid, pid_t tid)
     double run = 0;
     stat >> run;
     return run / 1e6;
+}
+
+// Field 10 of /proc/PID/stat, counted after the name in brackets, which
+// may hold spaces.
+long minorFaults(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto end = line.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    const char* p = line.c_str() + end + 1;
+    for (int field = 3; field < 10; ++field) {
+        while (*p == ' ')
+            ++p;
+        while (*p && *p != ' ')
+            ++p;
+    }
+    return std::strtol(p, nullptr, 10);
 }
 
 double cpuMs(pid_t pid)
@@ -153,6 +175,7 @@ int main(int argc, char* argv[])
 
     std::map<xcb_window_t, Window> windows;
     double mappedMs = -1, paintedMs = -1, cpu = -1, guiCpu = -1;
+    long faults = -1;
     unsigned pixel = 0;
     xcb_window_t main = XCB_NONE;
     const int fd = xcb_get_file_descriptor(c);
@@ -188,6 +211,7 @@ int main(int argc, char* argv[])
                 const double at = msSince(t0);
                 const double run = cpuMs(pid);
                 const double gui = threadMs(pid, pid);
+                const long faulted = minorFaults(pid);
                 pixel = pixelAt(c, main, px, py);
                 // Under load the server may report the exposure of the new
                 // window before the program drew anything: still black.
@@ -195,6 +219,7 @@ int main(int argc, char* argv[])
                     paintedMs = at;
                     cpu = run;
                     guiCpu = gui;
+                    faults = faulted;
                 } else {
                     // Emptied, so that the next drawing is reported again.
                     xcb_damage_subtract(c, windows[main].damage, XCB_NONE, XCB_NONE);
@@ -217,7 +242,8 @@ int main(int argc, char* argv[])
                      mappedMs < 0 ? "mapped" : "painted");
         return 1;
     }
-    std::printf("mapped_ms=%.2f painted_ms=%.2f cpu_ms=%.2f rss_kb=%ld gui_ms=%.2f pixel=#%06X\n",
-                mappedMs, paintedMs, cpu, rss, guiCpu, pixel & 0xffffffu);
+    std::printf("mapped_ms=%.2f painted_ms=%.2f cpu_ms=%.2f rss_kb=%ld gui_ms=%.2f faults=%ld "
+                "pixel=#%06X\n",
+                mappedMs, paintedMs, cpu, rss, guiCpu, faults, pixel & 0xffffffu);
     return 0;
 }

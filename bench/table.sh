@@ -210,6 +210,9 @@ startup_rows() {
     gc=$(kv "$s" game gui_ms)
     rc=$(kv "$s" reference gui_ms)
     row "    of which the GUI thread" "$gc ms" "$rc ms" "" "x$(calc "$gc / $rc")"
+    gc=$(kv "$s" game faults)
+    rc=$(kv "$s" reference faults)
+    row "  page faults up to the first frame" "$gc" "$rc" "" "x$(calc "$gc / $rc")"
     row "resident memory 1 s after (median)" "$(CALC_DIGITS=1 calc "$gr / 1024") MB" \
         "$(CALC_DIGITS=1 calc "$rr / 1024") MB" "<= 1.10 x ref" "$(verdict "$mr <= 1.10") x$mr"
     row "  ($(kv "$s" game runs) runs each, alternating, Xvfb)" "" "" "" ""
