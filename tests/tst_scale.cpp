@@ -67,6 +67,20 @@ int drawChild(const QString& folder)
     if (!fx.form.staticFieldCached() || !save("window.png") ||
         !fx.form.cursor().pixmap().save(dir.filePath(u"cursor.png"_s)))
         return 3;
+    // The first frame draws the field straight into the window; every later
+    // one copies it from the picture made after it.
+    {
+        // Scaled, the backing store hands out a new picture at every paint.
+        const auto shownNow = [&] {
+            return static_cast<QImage*>(fx.form.backingStore()->paintDevice())->copy();
+        };
+        const QImage first = shownNow();
+        fx.form.repaint();
+        QFile same(dir.filePath(u"first.txt"_s));
+        if (!same.open(QIODevice::WriteOnly) ||
+            same.write(shownNow() == first ? "same\n" : "differs\n") < 0)
+            return 3;
+    }
     // A hole goes: the field behind it is painted again from the cached
     // background, and must come out as if drawn afresh.
     fx.form.abcd(1).hide();
@@ -268,6 +282,10 @@ void TestScale::scaleTable()
         }
     }
 
+    QFile first(dir.filePath(u"first.txt"_s));
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QVERIFY2(first.readAll() == "same\n",
+             "the first frame differs from a repaint from the cached background");
     const QImage cached(dir.filePath(u"cached.png"_s));
     const QImage uncached(dir.filePath(u"uncached.png"_s));
     QVERIFY(!cached.isNull() && cached != shown.convertToFormat(cached.format()));

@@ -237,7 +237,11 @@ void Form1::drawBackground(QSize deviceSize, qreal ratio)
     m_background.fill(palette().color(QPalette::Window));
     m_backgroundRatio = ratio;
     QPainter painter(&m_background);
-    const QTransform toDevice = QTransform::fromScale(ratio, ratio);
+    drawStaticField(painter, QTransform::fromScale(ratio, ratio));
+}
+
+void Form1::drawStaticField(QPainter& painter, const QTransform& toDevice) const
+{
     for (Shape* shape : staticShapes()) {
         if (!shape->isHidden())
             shape->drawInDevicePixels(painter, devicePixelRect(toDevice, shape->geometry()));
@@ -252,21 +256,48 @@ void Form1::paintEvent(QPaintEvent*)
     const QTransform toDevice = painter.deviceTransform();
     const QRect device = devicePixelRect(toDevice, rect());
     const qreal ratio = devicePixelRatioF();
-    if (m_background.size() != device.size() || m_backgroundRatio != ratio) {
-        painter.end();
-        drawBackground(device.size(), ratio);
-        painter.begin(this);
-    }
     painter.setWorldTransform(toDevice.inverted());
     // The picture is opaque, so copying it gives the same pixels as blending.
     // Qt copies line by line only within a plain rectangle of clip, and the
-    // opaque children cut the window's clip into many: one copy per piece,
-    // where the whole clip would be blended span by span on worker threads.
+    // opaque children cut the window's clip into many: one copy or fill per
+    // piece, where the whole clip would be blended span by span on worker
+    // threads.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRegion clip = painter.paintEngine()->systemClip();
-    if (clip.isEmpty()) {
-        painter.drawImage(device.topLeft(), m_background);
+    QRegion clip = painter.paintEngine()->systemClip();
+    if (clip.isEmpty())
+        clip = device;
+    const bool current = m_background.size() == device.size() && m_backgroundRatio == ratio;
+    if (!current && !m_painted) {
+        // The first frame waits for nothing it does not show: the field goes
+        // straight into the window, and its picture (a megabyte of fresh
+        // pages at scale 1) is made once the frame is out.
+        m_painted = true;
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const QColor window = palette().color(QPalette::Window);
+        if (!writeOpaque(painter, device, window)) {
+            for (const QRect& piece : clip) {
+                painter.setClipRect(piece);
+                painter.fillRect(piece, window);
+            }
+            painter.setClipping(false);
+        }
+        drawStaticField(painter, toDevice);
+        QMetaObject::invokeMethod(
+            this,
+            [this, size = device.size(), ratio] {
+                if (m_staticFieldCached && m_background.isNull())
+                    drawBackground(size, ratio);
+            },
+            Qt::QueuedConnection);
         return;
+    }
+    m_painted = true;
+    if (!current) {
+        painter.end();
+        drawBackground(device.size(), ratio);
+        painter.begin(this);
+        painter.setWorldTransform(toDevice.inverted());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     }
     for (const QRect& piece : clip) {
         painter.setClipRect(piece);

@@ -105,6 +105,7 @@ private:
     void buildFromTable();
     QList<Shape*> staticShapes() const;
     void drawBackground(QSize deviceSize, qreal ratio);
+    void drawStaticField(QPainter& painter, const QTransform& toDevice) const;
     template <class W> W* part(const QString& name) const;
 
     sound::MMControl m_mmControl1;
@@ -112,6 +113,7 @@ private:
     bool m_staticFieldCached = false;
     QImage m_background; // in device pixels
     qreal m_backgroundRatio = 0;
+    bool m_painted = false; // the first frame is drawn without the picture
     std::array<ImageWidget*, kHoles> m_abcd{};
     std::array<PictureBox*, kSlots> m_efg{};
     std::array<Label*, 10> m_labels{};

@@ -1,5 +1,7 @@
 #include "ui/pixelart.h"
 
+#include <QPaintEngine>
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -27,6 +29,37 @@ QRect devicePixelRect(const QTransform& toDevice, const QRect& logical)
     const QPoint topLeft(int(std::lround(mapped.left())), int(std::lround(mapped.top())));
     const QPoint end(int(std::lround(mapped.right())), int(std::lround(mapped.bottom())));
     return {topLeft, end - QPoint(1, 1)};
+}
+
+bool writeOpaque(QPainter& painter, const QRect& device, QColor colour)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    // The rectangle is in the image's pixels only when the painter maps
+    // nothing.
+    if (colour.alpha() != 255 || !target || target->devType() != QInternal::Image ||
+        !painter.deviceTransform().isIdentity() || painter.hasClipping() ||
+        painter.opacity() != 1.0 ||
+        (painter.compositionMode() != QPainter::CompositionMode_SourceOver &&
+         painter.compositionMode() != QPainter::CompositionMode_Source))
+        return false;
+    auto* image = static_cast<QImage*>(target);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QRgb pixel = colour.rgba();
+    QRegion region = engine->systemClip();
+    if (region.isEmpty())
+        region = device;
+    region &= device & image->rect();
+    for (const QRect& piece : region) {
+        for (int y = piece.top(); y <= piece.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constScanLine(y)));
+            std::fill(line + piece.left(), line + piece.right() + 1, pixel);
+        }
+    }
+    return true;
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QTransform>
 
@@ -17,5 +18,13 @@ QImage scalePixelArt(const QImage& source, QSize deviceSize);
 // The device pixels a widget's rectangle covers, its edges rounded to the
 // nearest pixel boundary as the backing store clips it.
 QRect devicePixelRect(const QTransform& toDevice, const QRect& logical);
+
+// Fills these device pixels with an opaque colour by writing it straight
+// into the 32-bit picture the painter paints into, within the painter's
+// system clip: the pixels of QPainter::fillRect, without its span by span
+// fill of a clip cut into pieces. False, and nothing drawn, where that is not
+// exact (a painter that maps its pixels other than one to one, a clip or
+// mode of its own, a colour that is not opaque, another kind of device).
+bool writeOpaque(QPainter& painter, const QRect& device, QColor colour);
 
 } // namespace ui
