@@ -173,7 +173,20 @@ void runSoundThread(std::shared_ptr<Channel> channel)
                 }
                 commands.clear();
                 output.settle();
-                if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
+                // Preparing empties the wake-up pipe, also of a wake-up for a
+                // command posted since the swap above (the play that follows
+                // a rewind), which would then wait for the server's next
+                // message: whatever came meanwhile is looked at before
+                // waiting.
+                if (pa_mainloop_prepare(loop, -1) < 0)
+                    break;
+                guard.parkIfExiting();
+                {
+                    std::lock_guard lock(channel->mutex);
+                    if (!channel->commands.empty() || channel->quit)
+                        pa_mainloop_wakeup(loop);
+                }
+                if (pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
                     break;
             }
             guard.parkIfExiting();
