@@ -31,28 +31,38 @@ QRect devicePixelRect(const QTransform& toDevice, const QRect& logical)
     return {topLeft, end - QPoint(1, 1)};
 }
 
-bool writeOpaque(QPainter& painter, const QRect& device, QColor colour)
+QImage* directPixels(QPainter& painter, const QRect& device, bool replaces, QRegion* pieces)
 {
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    const QPainter::CompositionMode mode = painter.compositionMode();
     // The rectangle is in the image's pixels only when the painter maps
-    // nothing.
-    if (colour.alpha() != 255 || !target || target->devType() != QInternal::Image ||
+    // nothing; otherwise the painter draws it.
+    if (!target || target->devType() != QInternal::Image ||
         !painter.deviceTransform().isIdentity() || painter.hasClipping() ||
         painter.opacity() != 1.0 ||
-        (painter.compositionMode() != QPainter::CompositionMode_SourceOver &&
-         painter.compositionMode() != QPainter::CompositionMode_Source))
-        return false;
+        (mode != QPainter::CompositionMode_SourceOver &&
+         (!replaces || mode != QPainter::CompositionMode_Source)))
+        return nullptr;
     auto* image = static_cast<QImage*>(target);
     const QImage::Format format = image->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    *pieces = engine->systemClip();
+    if (pieces->isEmpty())
+        *pieces = device;
+    *pieces &= device & image->rect();
+    return image;
+}
+
+bool writeOpaque(QPainter& painter, const QRect& device, QColor colour)
+{
+    QRegion region;
+    QImage* image = colour.alpha() == 255 ? directPixels(painter, device, true, &region) : nullptr;
+    if (!image)
         return false;
     const QRgb pixel = colour.rgba();
-    QRegion region = engine->systemClip();
-    if (region.isEmpty())
-        region = device;
-    region &= device & image->rect();
     for (const QRect& piece : region) {
         for (int y = piece.top(); y <= piece.bottom(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constScanLine(y)));

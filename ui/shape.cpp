@@ -221,19 +221,10 @@ QImage hatchTile(QColor colour)
 // the first frame's field).
 bool writeTiled(QPainter& painter, const QRect& device, const QImage& tile)
 {
-    QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
-    // The rectangle is in the image's pixels only when the painter maps
-    // nothing; otherwise the painter draws it.
-    if (!target || target->devType() != QInternal::Image || painter.hasClipping() ||
-        !painter.deviceTransform().isIdentity() ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        painter.opacity() != 1.0)
-        return false;
-    auto* image = static_cast<QImage*>(target);
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
+    // Clear pixels leave what is there: drawn over, never replaced.
+    QRegion region;
+    QImage* image = directPixels(painter, device, false, &region);
+    if (!image)
         return false;
     for (int y = 0; y < tile.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
@@ -242,10 +233,6 @@ bool writeTiled(QPainter& painter, const QRect& device, const QImage& tile)
                 return false;
         }
     }
-    QRegion region = engine->systemClip();
-    if (region.isEmpty())
-        region = device;
-    region &= device & image->rect();
     const int w = tile.width(), h = tile.height();
     for (const QRect& piece : region) {
         // The tile's column under the piece's first pixel.
